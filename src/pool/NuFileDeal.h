@@ -1,0 +1,143 @@
+#pragma once
+// The number store: data.dat (the records), index.dat (8 bytes per record) and, while a
+// record is replaced or deleted, dataT.dat, all in the program directory. Nothing is cached:
+// every read goes to disk through the index and every rewrite streams through fixed-size
+// buffers, so memory stays bounded for any pool size. One object exists for the whole run;
+// all calls happen on the user-interface thread.
+//
+// Failures the operator must see are shown through platform/MessageService.h: "dataFile:",
+// "indexFile:" and "dataTFile:" with the file cause code, "The number is too many to
+// manage!", and for a damaged store "The data of the software is damaged, please restart the
+// programe to continue.", after which the process ends (see SetExitHook).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pool/NuRecord.h"
+#include "pool/StoreFile.h"
+#include "pool/WinnerSelector.h"
+
+namespace tavo {
+
+class TavoStatus;
+
+// Progress of a long operation (RebuildIndex, ScanNumbers, ImportTextFile, AppendRange,
+// ModifyNumber, DeleteRanges): called with (0, total) when it starts, now and then while it
+// runs, and with (total, total) when it ends, so a caller can show and close a wait window
+// with a real progress bar. Units are bytes or records; only the ratio matters.
+using StoreProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// One run of consecutive indexes to delete, first and last included.
+struct IndexRun {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+
+// What ImportTextFile did. Lines the store cannot hold (a text longer than 65535 bytes, a
+// number containing FD BA, information containing FE DB) are skipped, never written.
+struct ImportResult {
+    static constexpr std::size_t kMaxListed = 100;
+
+    int result = 0;                           // 1 imported, 0 no file at the path, -1 file unusable
+    std::uint64_t lines = 0;                  // lines read
+    std::uint64_t imported = 0;               // records appended
+    std::uint64_t skipped = 0;                // lines refused
+    std::vector<std::uint64_t> skippedLines;  // 1-based numbers of the first kMaxListed
+    bool storeFull = false;                   // stopped at the 4 GiB limit of data.dat
+};
+
+class NuFileDeal {
+public:
+    // Seeds the winner generator from the operating system's entropy source.
+    NuFileDeal();
+    // Seeds it with seed in place of the start-up time (tests, tavo-tool draw).
+    explicit NuFileDeal(std::uint32_t seed);
+    ~NuFileDeal();
+    NuFileDeal(const NuFileDeal&) = delete;
+    NuFileDeal& operator=(const NuFileDeal&) = delete;
+
+    // Set before Open. The directory has no trailing separator; status may stay null
+    // (then no statistics are written back and nothing counts as taken).
+    void SetDirectory(const std::string& dir) { directory_ = dir; }
+    void SetStatus(TavoStatus* status) { status_ = status; }
+    void SetProgress(StoreProgress progress) { progress_ = std::move(progress); }
+    // What ends the process after the damage message; std::_Exit(0) unless replaced. If the
+    // hook returns, the damaged read answers with the default record.
+    void SetExitHook(std::function<void()> exitProcess) { exitProcess_ = std::move(exitProcess); }
+
+    const std::string& directory() const { return directory_; }
+    bool ready() const { return ready_; }
+    bool isOpen() const { return data_.isOpen() && index_.isOpen(); }
+
+    // Opens or creates both files, fills an empty store with 1 to 100, re-indexes when the
+    // index disagrees with the status's numberCount or with data.dat, writes the statistics
+    // back. 1, or -1 when a file cannot be opened (after the message).
+    int Open();
+    void Close();
+
+    std::uint32_t GetCount();
+    NuRecord GetNumber(std::uint32_t index);
+
+    // Appends one record; false (after a message) when the texts cannot be stored or the
+    // store is full. The statistics in the status are left to the caller.
+    bool AddNumber(const std::string& number, const std::string& info);
+    // 1 replaced; -1 dataT.dat cannot be created; 0 refused (index out of range, or texts
+    // the store cannot hold, after a message).
+    int ModifyNumber(std::uint32_t index, const std::string& number, const std::string& info);
+    // Runs ascending and not overlapping (others are sorted and merged first); indexes past
+    // the count are ignored. false when dataT.dat cannot be created; nothing changed then.
+    bool DeleteRanges(const std::vector<IndexRun>& runs);
+    void Clear();
+    // Appends the decimal numbers min..max ("%ld"); nothing when min > max. Returns 1.
+    int AppendRange(std::int32_t min, std::int32_t max);
+    int RebuildIndex();
+    // Count and character set (distinct bytes in order of first occurrence) out; returns
+    // the longest number length.
+    std::uint32_t ScanNumbers(std::uint32_t& count, std::string& charSet);
+    // Appends one record per line (LF or CR LF; a last line without a break counts), split
+    // with SplitLine. Skipped lines are reported to the operator and in the result.
+    ImportResult ImportTextFile(const std::string& path, const std::string& separator);
+
+    // A random number that has not won in any level of the status (see WinnerSelector), or
+    // the default record when every number has won. After recording the winner in its
+    // level, call MarkTaken(record.index).
+    NuRecord DrawNumber();
+    void MarkTaken(std::uint32_t index) { selector_.MarkTaken(index); }
+    // After replacing all winners at once (loading a scheme).
+    void InvalidateTaken() { selector_.Invalidate(); }
+    WinnerSelector& selector() { return selector_; }
+
+private:
+    struct Progress;
+
+    std::string pathOf(const char* name) const;
+    bool openFiles();
+    bool countEntries(std::uint64_t& count);
+    bool indexMatchesData();
+    void writeStatisticsBack();
+    void damaged();
+    bool appendBytes(std::uint64_t& position, const std::string& bytes);
+    bool prepareAppend(std::uint64_t& position);
+    bool finishAppend();
+    bool copyRange(StoreFile& to, std::uint64_t& toPos, std::uint64_t from, std::uint64_t end,
+                   Progress& progress);
+    bool replaceData(StoreFile& temp);
+    std::uint64_t dataEndFromIndex();
+
+    pool::StoreFile data_;
+    pool::StoreFile index_;
+    bool ready_ = true;
+    TavoStatus* status_ = nullptr;
+    std::string directory_;
+    // End of the last complete record of data.dat as the last re-index found it; bytes after
+    // it are a torn append and are cut off before the next append.
+    std::uint64_t appendEnd_ = 0;
+    bool appendEndKnown_ = false;
+    StoreProgress progress_;
+    std::function<void()> exitProcess_;
+    WinnerSelector selector_;
+};
+
+}  // namespace tavo

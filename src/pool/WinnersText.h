@@ -1,0 +1,37 @@
+#pragma once
+// The two text layouts of the winners: the copy/"Output numbers" text built from the rows
+// of the winners list, and the automatic winners file. Both use CR LF line ends.
+
+#include <string>
+#include <vector>
+
+namespace tavo {
+
+class NuFileDeal;
+class TavoStatus;
+
+// One row of the winners list (its running number is its position + 1).
+struct WinnerRow {
+    std::string levelLabel;  // the level's name (or "Other winning numbers") on a group's
+                             // first row, empty on the others
+    std::string number;
+    std::string info;
+};
+
+// Ordinary levels 1..lastLevelIndex in order, then the default level 0; each level's
+// winners in drawing order, with the texts read from the store now (empty for an index the
+// store no longer has).
+std::vector<WinnerRow> BuildWinnerRows(const TavoStatus& status, NuFileDeal& store);
+
+// Per group: 92 "=", "label:"; per row "%30s%40s" of number and information.
+std::string FormatWinnersText(const std::vector<WinnerRow>& rows);
+
+// Per ordinary level with winners: 87 "=", "name:"; then for the default level 87 "=" and
+// "excess winning numbers"; per winner "%40s%40s".
+std::string WinnersFileText(const TavoStatus& status, NuFileDeal& store);
+
+// Rewrites the automatic winners file (options.autoOutputFile resolved against the program
+// directory) with WinnersFileText, atomically. false after a message when it fails.
+bool WriteWinnersFile(const TavoStatus& status, NuFileDeal& store);
+
+}  // namespace tavo
