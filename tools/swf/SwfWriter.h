@@ -231,6 +231,12 @@ struct Place {
     std::optional<uint16_t> ratio;
     std::string name;
     uint16_t clipDepth = 0;  // > 0: this object masks the depths above it up to clipDepth
+
+    static Place at(const Matrix& matrix) {
+        Place p;
+        p.matrix = matrix;
+        return p;
+    }
 };
 
 // A timeline of control tags: the root of a Movie, or a sprite's own.
