@@ -383,6 +383,9 @@ void appendTag(std::vector<uint8_t>& out, uint16_t code, const std::vector<uint8
 
 void Timeline::tag(uint16_t code, const std::vector<uint8_t>& body) {
     appendTag(tags_, code, body);
+    if (code == kShowFrame) {
+        ++frames_;
+    }
 }
 
 void Timeline::placeObject2(uint8_t flags, uint16_t depth, uint16_t character, const Place& how) {
@@ -444,7 +447,6 @@ void Timeline::doAction(const Actions& actions) {
 
 void Timeline::showFrame() {
     tag(kShowFrame, {});
-    ++frames_;
 }
 
 // ---- movie --------------------------------------------------------------------------------
@@ -480,6 +482,15 @@ uint16_t Movie::defineSprite(const Timeline& sprite) {
     body.insert(body.end(), sprite.tags().begin(), sprite.tags().end());
     appendTag(body, kEnd, {});
     tag(kDefineSprite, body);
+    return id;
+}
+
+uint16_t Movie::defineRaw(uint16_t code, const std::vector<uint8_t>& body) {
+    uint16_t id = nextId_++;
+    std::vector<uint8_t> full;
+    appendU16(full, id);
+    full.insert(full.end(), body.begin(), body.end());
+    tag(code, full);
     return id;
 }
 

@@ -249,12 +249,11 @@ public:
     void frameLabel(const std::string& label);
     void doAction(const Actions& actions);
     void showFrame();
+    // Any other tag, written as given (for fixtures of tags this writer does not model).
+    void tag(uint16_t code, const std::vector<uint8_t>& body);
 
     int frameCount() const { return frames_; }
     const std::vector<uint8_t>& tags() const { return tags_; }
-
-protected:
-    void tag(uint16_t code, const std::vector<uint8_t>& body);
 
 private:
     void placeObject2(uint8_t flags, uint16_t depth, uint16_t character, const Place& how);
@@ -273,6 +272,8 @@ public:
     void setBackgroundColor(Rgba colour);
     uint16_t defineShape(const Shape& shape, int version = 3);
     uint16_t defineSprite(const Timeline& sprite);
+    // A character tag this writer does not model: body is everything after the id.
+    uint16_t defineRaw(uint16_t code, const std::vector<uint8_t>& body);
 
     // The whole file; compressed (CWS) when asked and zlib is available.
     std::vector<uint8_t> encode(bool compress = false) const;
