@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pool/NuRecord.h"
+#include "pool/RecordFormat.h"
 #include "pool/StoreFile.h"
 #include "pool/WinnerSelector.h"
 
@@ -114,17 +115,23 @@ private:
 
     std::string pathOf(const char* name) const;
     bool openFiles();
-    bool countEntries(std::uint64_t& count);
     bool indexMatchesData();
     void writeStatisticsBack();
     void damaged();
-    bool appendBytes(std::uint64_t& position, const std::string& bytes);
+    bool readEntry(std::uint32_t index, pool::IndexEntry& entry);
+    // Reads and checks one record; a wrong mark is the damage path (false afterwards).
+    bool readRecord(const pool::IndexEntry& entry, NuRecord& record);
+    bool checkedEntry(std::uint32_t index, pool::IndexEntry& entry);
     bool prepareAppend(std::uint64_t& position);
-    bool finishAppend();
-    bool copyRange(StoreFile& to, std::uint64_t& toPos, std::uint64_t from, std::uint64_t end,
+    bool appendRecordAt(std::uint64_t position, std::size_t numberLength, std::size_t infoLength,
+                        const std::string& bytes);
+    bool finishAppend(std::uint64_t end, bool writeOk);
+    bool copyRange(pool::StoreFile& to, std::uint64_t& toPos, std::uint64_t from, std::uint64_t end,
                    Progress& progress);
-    bool replaceData(StoreFile& temp);
-    std::uint64_t dataEndFromIndex();
+    bool createTemp(pool::StoreFile& temp);
+    void discardTemp(pool::StoreFile& temp);
+    void dropTemp(pool::StoreFile& temp, int err);
+    void replaceData(pool::StoreFile& temp);
 
     pool::StoreFile data_;
     pool::StoreFile index_;
@@ -134,7 +141,6 @@ private:
     // End of the last complete record of data.dat as the last re-index found it; bytes after
     // it are a torn append and are cut off before the next append.
     std::uint64_t appendEnd_ = 0;
-    bool appendEndKnown_ = false;
     StoreProgress progress_;
     std::function<void()> exitProcess_;
     WinnerSelector selector_;

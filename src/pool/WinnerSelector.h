@@ -39,6 +39,9 @@ public:
     std::int64_t Draw(std::uint32_t count, const TavoStatus* status);
 
     void MarkTaken(std::uint32_t index);
+    // The historical candidate for a rand() value r: trunc(n * (r * (1.0 / 32767))), two
+    // double multiplications in this order. r = 32767 gives n.
+    static std::uint32_t ExactIndex(std::uint32_t n, int r);
     void Invalidate() { valid_ = false; }
 
     CrtRand& generator() { return rand_; }

@@ -1,0 +1,418 @@
+#include "pool/NuFileDeal.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "model/TavoStatus.h"
+#include "platform/Entropy.h"
+#include "platform/FileError.h"
+#include "platform/MessageService.h"
+#include "pool/IndexScanner.h"
+#include "pool/RecordFormat.h"
+#include "pool/StoreInternals.h"
+
+namespace tavo {
+
+using pool::IndexEntry;
+using pool::StoreFile;
+
+namespace {
+
+constexpr const char* kDamagedMessage =
+    "The data of the software is damaged, please restart the programe to continue.";
+
+bool marksAt(const unsigned char* p, unsigned char first, unsigned char second) {
+    return p[0] == first && p[1] == second;
+}
+
+// Reads data.dat forwards through one window, so that a pass over all records in store
+// order costs one sequential read; an out-of-order offset only refills the window.
+class DataWindow {
+public:
+    explicit DataWindow(StoreFile& file) : file_(file), buffer_(pool::kScanBlock) {}
+
+    // The bytes at [offset, offset + length), or nullptr when fewer exist or a read fails.
+    const unsigned char* get(std::uint64_t offset, std::size_t length) {
+        if (offset < start_ || offset + length > start_ + filled_) {
+            start_ = offset;
+            if (!file_.readAt(offset, buffer_.data(), buffer_.size(), filled_)) {
+                filled_ = 0;
+            }
+        }
+        if (offset + length > start_ + filled_) {
+            return nullptr;
+        }
+        return buffer_.data() + (offset - start_);
+    }
+
+private:
+    StoreFile& file_;
+    std::vector<unsigned char> buffer_;
+    std::uint64_t start_ = 0;
+    std::size_t filled_ = 0;
+};
+
+}  // namespace
+
+namespace pool {
+
+void showFileFailure(const char* label, int err) {
+    showMessage(std::string(label) + std::to_string(fileCauseCode(err)), MsgButtons::Ok,
+                MsgIcon::Error);
+}
+
+}  // namespace pool
+
+NuFileDeal::Progress::Progress(const StoreProgress& callback, std::uint64_t total)
+    : callback(callback), total(total), step(std::max<std::uint64_t>(total / 100, 1)), next(step) {
+    if (callback) {
+        callback(0, total);
+    }
+}
+
+NuFileDeal::Progress::~Progress() {
+    if (callback) {
+        callback(total, total);
+    }
+}
+
+void NuFileDeal::Progress::update(std::uint64_t done) {
+    if (callback && done >= next && done < total) {
+        callback(done, total);
+        next = done + step;
+    }
+}
+
+NuFileDeal::NuFileDeal() : NuFileDeal(entropySeed()) {}
+
+NuFileDeal::NuFileDeal(std::uint32_t seed) : selector_(seed) {}
+
+NuFileDeal::~NuFileDeal() {
+    Close();
+}
+
+std::string NuFileDeal::pathOf(const char* name) const {
+    return directory_ + "/" + name;
+}
+
+bool NuFileDeal::openFiles() {
+    if (!data_.open(pathOf("data.dat"), StoreFile::Mode::OpenOrCreate)) {
+        pool::showFileFailure("dataFile:", data_.lastError());
+        return false;
+    }
+    if (!index_.open(pathOf("index.dat"), StoreFile::Mode::OpenOrCreate)) {
+        pool::showFileFailure("indexFile:", index_.lastError());
+        return false;
+    }
+    if (!data_.size(appendEnd_)) {
+        appendEnd_ = 0;
+    }
+    return true;
+}
+
+int NuFileDeal::Open() {
+    ready_ = false;
+    if (!openFiles()) {
+        return -1;
+    }
+    std::uint64_t dataSize = 0;
+    data_.size(dataSize);
+    if (dataSize == 0) {
+        AppendRange(1, 100);
+        writeStatisticsBack();
+    }
+    std::uint32_t count = GetCount();
+    bool trusted = status_ != nullptr && status_->numberBase.numberCount >= 0 &&
+                   static_cast<std::uint32_t>(status_->numberBase.numberCount) == count &&
+                   count > 1 && indexMatchesData();
+    if (!trusted) {
+        RebuildIndex();
+        writeStatisticsBack();
+    }
+    ready_ = true;
+    return 1;
+}
+
+void NuFileDeal::Close() {
+    data_.close();
+    index_.close();
+}
+
+std::uint32_t NuFileDeal::GetCount() {
+    std::uint64_t size = 0;
+    if (!index_.isOpen() || !index_.size(size)) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        size / pool::kEntrySize, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// The last entry must end where data.dat ends: otherwise an append was cut short or the
+// index belongs to other data, and the index is rebuilt rather than trusted.
+bool NuFileDeal::indexMatchesData() {
+    std::uint32_t count = GetCount();
+    std::uint64_t dataSize = 0;
+    if (count == 0 || !data_.size(dataSize)) {
+        return false;
+    }
+    unsigned char raw[pool::kEntrySize];
+    std::size_t got = 0;
+    if (!index_.readAt(std::uint64_t{count - 1} * pool::kEntrySize, raw, sizeof raw, got) ||
+        got != sizeof raw) {
+        return false;
+    }
+    return pool::decodeEntry(raw).end() == dataSize;
+}
+
+void NuFileDeal::writeStatisticsBack() {
+    if (status_ == nullptr) {
+        return;
+    }
+    std::uint32_t count = 0;
+    std::string charSet;
+    std::uint32_t longest = ScanNumbers(count, charSet);
+    LotteryNuBase& base = status_->numberBase;
+    if (base.numberCount == static_cast<int>(count) &&
+        base.digitCount == static_cast<int>(longest)) {
+        return;
+    }
+    base.numberCount = static_cast<int>(count);
+    base.digitCount = static_cast<int>(longest);
+    base.charSet = charSet;
+    for (auto& level : status_->levels) {
+        level->symbol.layoutValid = 0;
+    }
+}
+
+void NuFileDeal::damaged() {
+    // An empty index makes the next start rebuild it from data.dat.
+    index_.truncate(0);
+    index_.sync();
+    showMessage(kDamagedMessage, MsgButtons::Ok, MsgIcon::Error);
+    if (exitProcess_) {
+        exitProcess_();
+    } else {
+        std::_Exit(0);
+    }
+}
+
+bool NuFileDeal::readEntry(std::uint32_t index, IndexEntry& entry) {
+    unsigned char raw[pool::kEntrySize];
+    std::size_t got = 0;
+    if (!index_.readAt(std::uint64_t{index} * pool::kEntrySize, raw, sizeof raw, got) ||
+        got != sizeof raw) {
+        return false;
+    }
+    entry = pool::decodeEntry(raw);
+    return true;
+}
+
+NuRecord NuFileDeal::GetNumber(std::uint32_t index) {
+    IndexEntry entry;
+    NuRecord record;
+    if (!ready_ || !isOpen() || index >= GetCount() || !readEntry(index, entry) ||
+        !readRecord(entry, record)) {
+        return {};
+    }
+    record.index = static_cast<std::int32_t>(index);
+    return record;
+}
+
+bool NuFileDeal::readRecord(const IndexEntry& entry, NuRecord& record) {
+    const std::size_t n = entry.numberLength;
+    const std::size_t i = entry.infoLength;
+    // One read takes the whole record; the end mark is only looked at when there is
+    // information, as empty information needs no end mark to be read.
+    std::vector<unsigned char> buffer(n + i + 4);
+    std::size_t got = 0;
+    if (!data_.readAt(entry.offset, buffer.data(), buffer.size(), got)) {
+        return false;
+    }
+    bool numberOk = got >= n + 2 && marksAt(&buffer[n], pool::kNumberMark0, pool::kNumberMark1);
+    bool infoOk = i == 0 || (got >= n + i + 4 &&
+                             marksAt(&buffer[n + 2 + i], pool::kRecordMark0, pool::kRecordMark1));
+    if (!numberOk || !infoOk) {
+        damaged();
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(buffer.data());
+    record.number.assign(text, ::strnlen(text, n));  // a zero byte ends the number
+    record.info.assign(text + n + 2, i);
+    return true;
+}
+
+int NuFileDeal::RebuildIndex() {
+    ready_ = false;
+    index_.truncate(0);
+    std::uint64_t dataSize = 0;
+    data_.size(dataSize);
+    Progress progress(progress_, dataSize);
+
+    std::vector<unsigned char> block(pool::kScanBlock);
+    std::vector<unsigned char> entries(pool::kScanBlock);
+    std::size_t gathered = 0;
+    std::uint64_t indexPos = 0;
+    bool writeOk = true;
+    auto flushEntries = [&] {
+        writeOk = index_.writeAt(indexPos, entries.data(), gathered) && writeOk;
+        indexPos += gathered;
+        gathered = 0;
+    };
+    pool::IndexScanner scanner;
+    bool readOk = true;
+    for (std::uint64_t offset = 0; offset < dataSize;) {
+        std::size_t got = 0;
+        readOk = data_.readAt(offset, block.data(), block.size(), got);
+        if (!readOk || got == 0) {
+            break;
+        }
+        scanner.feed(block.data(), got, [&](const IndexEntry& entry) {
+            pool::encodeEntry(entry, &entries[gathered]);
+            gathered += pool::kEntrySize;
+            if (gathered == entries.size()) {
+                flushEntries();
+            }
+        });
+        offset += got;
+        progress.update(offset);
+    }
+    flushEntries();
+    index_.sync();
+    if (!writeOk) {
+        pool::showFileFailure("indexFile:", index_.lastError());
+    }
+    // After a failed read the end of the good records is unknown: cut nothing then.
+    appendEnd_ = readOk ? scanner.completeEnd() : dataSize;
+    ready_ = true;
+    return 1;
+}
+
+std::uint32_t NuFileDeal::ScanNumbers(std::uint32_t& count, std::string& charSet) {
+    count = GetCount();
+    charSet.clear();
+    std::uint32_t longest = 0;
+    bool seen[256] = {};
+    Progress progress(progress_, count);
+
+    DataWindow window(data_);
+    std::vector<unsigned char> entries(pool::kScanBlock);
+    const std::uint32_t perBlock = static_cast<std::uint32_t>(entries.size() / pool::kEntrySize);
+    for (std::uint32_t first = 0; first < count; first += perBlock) {
+        std::uint32_t here = std::min(perBlock, count - first);
+        std::size_t got = 0;
+        if (!index_.readAt(std::uint64_t{first} * pool::kEntrySize, entries.data(),
+                           std::size_t{here} * pool::kEntrySize, got) ||
+            got != std::size_t{here} * pool::kEntrySize) {
+            break;
+        }
+        for (std::uint32_t k = 0; k < here; ++k) {
+            IndexEntry entry = pool::decodeEntry(&entries[k * pool::kEntrySize]);
+            const std::size_t n = entry.numberLength;
+            const std::size_t i = entry.infoLength;
+            const unsigned char* p = window.get(entry.offset, i == 0 ? n + 2 : n + i + 4);
+            if (p == nullptr || !marksAt(p + n, pool::kNumberMark0, pool::kNumberMark1) ||
+                (i > 0 && !marksAt(p + n + 2 + i, pool::kRecordMark0, pool::kRecordMark1))) {
+                damaged();
+                return longest;
+            }
+            const std::size_t length = ::strnlen(reinterpret_cast<const char*>(p), n);
+            longest = std::max(longest, static_cast<std::uint32_t>(length));
+            for (std::size_t b = 0; b < length; ++b) {
+                if (!seen[p[b]]) {
+                    seen[p[b]] = true;
+                    charSet.push_back(static_cast<char>(p[b]));
+                }
+            }
+        }
+        progress.update(first + here);
+    }
+    return longest;
+}
+
+bool NuFileDeal::prepareAppend(std::uint64_t& position) {
+    std::uint64_t size = 0;
+    if (!data_.size(size)) {
+        pool::showFileFailure("dataFile:", data_.lastError());
+        return false;
+    }
+    if (size > appendEnd_ && !data_.truncate(appendEnd_)) {  // a torn append: cut it off
+        pool::showFileFailure("dataFile:", data_.lastError());
+        return false;
+    }
+    position = std::min(size, appendEnd_);
+    appendEnd_ = position;
+    return true;
+}
+
+bool NuFileDeal::AddNumber(const std::string& number, const std::string& info) {
+    std::string problem = pool::recordProblem(number, info);
+    if (!problem.empty()) {
+        showMessage(problem, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    if (!isOpen()) {
+        return false;
+    }
+    ready_ = false;
+    std::string bytes;
+    pool::appendRecord(bytes, number, info);
+    std::uint64_t position = 0;
+    bool ok = prepareAppend(position);
+    if (ok && position + bytes.size() > pool::kDataLimit) {
+        showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+        ok = false;
+    }
+    if (ok) {
+        ok = appendRecordAt(position, number.size(), info.size(), bytes);
+    }
+    ready_ = true;
+    return ok;
+}
+
+// Writes one record at position and its entry after the last whole entry of index.dat.
+bool NuFileDeal::appendRecordAt(std::uint64_t position, std::size_t numberLength,
+                                std::size_t infoLength, const std::string& bytes) {
+    if (!data_.writeAt(position, bytes.data(), bytes.size()) || !data_.sync()) {
+        pool::showFileFailure("dataFile:", data_.lastError());
+        data_.truncate(position);
+        return false;
+    }
+    IndexEntry entry;
+    entry.offset = static_cast<std::uint32_t>(position);
+    entry.numberLength = static_cast<std::uint16_t>(numberLength);
+    entry.infoLength = static_cast<std::uint16_t>(infoLength);
+    unsigned char raw[pool::kEntrySize];
+    pool::encodeEntry(entry, raw);
+    std::uint64_t at = std::uint64_t{GetCount()} * pool::kEntrySize;
+    if (!index_.truncate(at) || !index_.writeAt(at, raw, sizeof raw) || !index_.sync()) {
+        pool::showFileFailure("indexFile:", index_.lastError());
+        data_.truncate(position);
+        index_.truncate(at);
+        return false;
+    }
+    appendEnd_ = position + bytes.size();
+    return true;
+}
+
+void NuFileDeal::Clear() {
+    ready_ = false;
+    data_.truncate(0);
+    index_.truncate(0);
+    data_.sync();
+    index_.sync();
+    appendEnd_ = 0;
+    ready_ = true;
+}
+
+NuRecord NuFileDeal::DrawNumber() {
+    std::int64_t index = selector_.Draw(GetCount(), status_);
+    if (index < 0) {
+        return {};
+    }
+    return GetNumber(static_cast<std::uint32_t>(index));
+}
+
+}  // namespace tavo

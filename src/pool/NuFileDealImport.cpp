@@ -1,0 +1,245 @@
+// Bulk appends: AppendRange and ImportTextFile. Records are gathered in one buffer and
+// written to the end of data.dat a buffer at a time; the index is rebuilt afterwards.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+#include "platform/MessageService.h"
+#include "pool/NuFileDeal.h"
+#include "pool/RecordFormat.h"
+#include "pool/SplitLine.h"
+#include "pool/StoreInternals.h"
+
+namespace tavo {
+
+namespace {
+
+// Longest line kept in memory; a longer one cannot hold texts the store accepts unless
+// it is nearly all blanks, and is skipped.
+constexpr std::size_t kMaxLine = 4 * 1048576;
+
+class RecordAppender {
+public:
+    RecordAppender(pool::StoreFile& file, std::uint64_t position)
+        : file_(file), position_(position) {
+        buffer_.reserve(pool::kAppendBuffer + 2 * pool::kMaxTextLength + 4);
+    }
+
+    // false when the record would pass the 4 GiB limit of data.dat (nothing added then).
+    bool add(std::string_view number, std::string_view info) {
+        std::uint64_t length = number.size() + info.size() + 4;
+        if (position_ + buffer_.size() + length > pool::kDataLimit) {
+            return false;
+        }
+        pool::appendRecord(buffer_, number, info);
+        if (buffer_.size() >= pool::kAppendBuffer) {
+            flush();
+        }
+        return true;
+    }
+
+    // Writes what is gathered; false (and errno kept) after the first failed write.
+    bool flush() {
+        if (ok_ && !buffer_.empty()) {
+            ok_ = file_.writeAt(position_, buffer_.data(), buffer_.size());
+            position_ += ok_ ? buffer_.size() : 0;
+        }
+        buffer_.clear();
+        return ok_;
+    }
+
+    bool ok() const { return ok_; }
+    std::uint64_t position() const { return position_; }
+
+private:
+    pool::StoreFile& file_;
+    std::uint64_t position_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+std::string skippedReport(const ImportResult& result) {
+    std::string text = std::to_string(result.skipped) +
+                       (result.skipped == 1 ? " line was" : " lines were") +
+                       " not imported: a text longer than 65535 bytes, a number holding the "
+                       "bytes FD BA or information holding FE DB cannot be stored. Line";
+    text += result.skippedLines.size() == 1 ? " " : "s ";
+    for (std::size_t k = 0; k < result.skippedLines.size(); ++k) {
+        text += (k == 0 ? "" : ", ") + std::to_string(result.skippedLines[k]);
+    }
+    text += result.skipped > result.skippedLines.size() ? " and more." : ".";
+    return text;
+}
+
+}  // namespace
+
+bool NuFileDeal::finishAppend(std::uint64_t end, bool writeOk) {
+    bool ok = writeOk && data_.sync();
+    if (!ok) {
+        pool::showFileFailure("dataFile:", data_.lastError());
+    }
+    appendEnd_ = end;
+    RebuildIndex();
+    return ok;
+}
+
+int NuFileDeal::AppendRange(std::int32_t min, std::int32_t max) {
+    if (!isOpen()) {
+        return 1;
+    }
+    ready_ = false;
+    std::uint64_t position = 0;
+    if (!prepareAppend(position)) {
+        ready_ = true;
+        return 1;
+    }
+    std::uint64_t total = min > max ? 0 : std::uint64_t(std::int64_t{max} - min + 1);
+    RecordAppender appender(data_, position);
+    {
+        Progress progress(progress_, total);
+        char text[16];
+        std::uint64_t done = 0;
+        for (std::int64_t value = min; value <= max && appender.ok(); ++value) {
+            auto end = std::to_chars(text, text + sizeof text, value).ptr;
+            if (!appender.add(std::string_view(text, end - text), {})) {
+                showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+                break;
+            }
+            if ((++done & 0xFFFF) == 0) {
+                progress.update(done);
+            }
+        }
+    }
+    bool written = appender.flush();
+    finishAppend(appender.position(), written);
+    ready_ = true;
+    return 1;
+}
+
+ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::string& separator) {
+    ImportResult result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return result;  // no file at the path: nothing changes, no message
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !S_ISREG(st.st_mode) || !isOpen()) {
+        int err = fd < 0 ? errno : S_ISREG(st.st_mode) ? EBADF : EISDIR;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        showMessage("The file \"" + path + "\" cannot be opened: " + std::strerror(err),
+                    MsgButtons::Ok, MsgIcon::Error);
+        result.result = -1;
+        return result;
+    }
+    ready_ = false;
+    std::uint64_t position = 0;
+    if (!prepareAppend(position)) {
+        ::close(fd);
+        ready_ = true;
+        result.result = -1;
+        return result;
+    }
+    RecordAppender appender(data_, position);
+    std::string number;
+    std::string info;
+    auto addLine = [&](std::string_view line, bool overlong) {
+        ++result.lines;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!overlong) {
+            SplitLine(line, separator, number, info);
+        }
+        if (overlong || !pool::recordProblem(number, info).empty()) {
+            ++result.skipped;
+            if (result.skippedLines.size() < ImportResult::kMaxListed) {
+                result.skippedLines.push_back(result.lines);
+            }
+            return true;
+        }
+        if (!appender.add(number, info)) {
+            result.storeFull = true;
+            return false;
+        }
+        ++result.imported;
+        return true;
+    };
+
+    std::vector<char> block(pool::kAppendBuffer);
+    std::string carry;  // the start of a line that continues in the next block
+    bool overlong = false;
+    bool going = true;
+    std::uint64_t readTotal = 0;
+    int readError = 0;
+    {
+        Progress progress(progress_, static_cast<std::uint64_t>(st.st_size));
+        while (going && appender.ok()) {
+            ssize_t got = ::read(fd, block.data(), block.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                readError = got < 0 ? errno : 0;
+                break;
+            }
+            readTotal += static_cast<std::uint64_t>(got);
+            std::string_view rest(block.data(), static_cast<std::size_t>(got));
+            while (going) {
+                std::size_t lf = rest.find('\n');
+                if (lf == std::string_view::npos) {
+                    break;
+                }
+                if (carry.empty() && !overlong) {
+                    going = addLine(rest.substr(0, lf), false);
+                } else {
+                    if (!overlong) {
+                        carry.append(rest.substr(0, lf));
+                    }
+                    going = addLine(carry, overlong || carry.size() > kMaxLine);
+                    carry.clear();
+                    overlong = false;
+                }
+                rest.remove_prefix(lf + 1);
+            }
+            if (going && !overlong) {
+                carry.append(rest);
+                if (carry.size() > kMaxLine) {
+                    carry.clear();
+                    carry.shrink_to_fit();
+                    overlong = true;
+                }
+            }
+            progress.update(readTotal);
+        }
+        if (going && (!carry.empty() || overlong)) {
+            addLine(carry, overlong);  // a last line without a line break
+        }
+    }
+    ::close(fd);
+    bool written = appender.flush();
+    finishAppend(appender.position(), written);
+    ready_ = true;
+    if (readError != 0) {
+        showMessage(
+            "The file \"" + path + "\" cannot be read to its end: " + std::strerror(readError),
+            MsgButtons::Ok, MsgIcon::Error);
+    }
+    if (result.skipped > 0) {
+        showMessage(skippedReport(result), MsgButtons::Ok, MsgIcon::Warning);
+    }
+    if (result.storeFull) {
+        showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+    }
+    result.result = 1;
+    return result;
+}
+
+}  // namespace tavo

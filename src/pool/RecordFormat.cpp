@@ -1,0 +1,66 @@
+#include "pool/RecordFormat.h"
+
+namespace tavo::pool {
+
+namespace {
+
+bool containsPair(std::string_view text, unsigned char first, unsigned char second) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i - 1]) == first &&
+            static_cast<unsigned char>(text[i]) == second) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void encodeEntry(const IndexEntry& entry, unsigned char* out) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<unsigned char>(entry.offset >> (8 * i));
+    }
+    out[4] = static_cast<unsigned char>(entry.numberLength);
+    out[5] = static_cast<unsigned char>(entry.numberLength >> 8);
+    out[6] = static_cast<unsigned char>(entry.infoLength);
+    out[7] = static_cast<unsigned char>(entry.infoLength >> 8);
+}
+
+IndexEntry decodeEntry(const unsigned char* in) {
+    IndexEntry entry;
+    entry.offset = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
+                   std::uint32_t{in[3]} << 24;
+    entry.numberLength = static_cast<std::uint16_t>(in[4] | in[5] << 8);
+    entry.infoLength = static_cast<std::uint16_t>(in[6] | in[7] << 8);
+    return entry;
+}
+
+std::string recordProblem(std::string_view number, std::string_view info) {
+    if (number.size() > kMaxTextLength) {
+        return "The number is too long: the store holds at most 65535 bytes.";
+    }
+    if (info.size() > kMaxTextLength) {
+        return "The additional information is too long: the store holds at most 65535 bytes.";
+    }
+    // The marks are the only delimiters of data.dat: a text holding its own end mark would
+    // make the index disagree with the data after the next re-index.
+    if (containsPair(number, kNumberMark0, kNumberMark1)) {
+        return "The number contains the bytes FD BA, which the store uses as its end mark.";
+    }
+    if (containsPair(info, kRecordMark0, kRecordMark1)) {
+        return "The additional information contains the bytes FE DB, which the store uses as "
+               "its end mark.";
+    }
+    return {};
+}
+
+void appendRecord(std::string& out, std::string_view number, std::string_view info) {
+    out.append(number);
+    out.push_back(static_cast<char>(kNumberMark0));
+    out.push_back(static_cast<char>(kNumberMark1));
+    out.append(info);
+    out.push_back(static_cast<char>(kRecordMark0));
+    out.push_back(static_cast<char>(kRecordMark1));
+}
+
+}  // namespace tavo::pool

@@ -1,0 +1,37 @@
+#pragma once
+// Pieces shared by the NuFileDeal source files; not part of the store's interface.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "pool/NuFileDeal.h"
+
+namespace tavo::pool {
+
+constexpr std::size_t kScanBlock = 2097152;     // RebuildIndex read block and entry buffer
+constexpr std::size_t kCopyBuffer = 1048576;    // ModifyNumber / DeleteRanges copies
+constexpr std::size_t kAppendBuffer = 1048576;  // AppendRange / ImportTextFile writes
+
+inline constexpr const char* kTooManyMessage = "The number is too many to manage!";
+
+// Shows "label" + cause code of err, as the store reports file failures.
+void showFileFailure(const char* label, int err);
+
+}  // namespace tavo::pool
+
+namespace tavo {
+
+// Reports progress at most about a hundred times per operation.
+struct NuFileDeal::Progress {
+    Progress(const StoreProgress& callback, std::uint64_t total);
+    ~Progress();
+    void update(std::uint64_t done);
+
+    const StoreProgress& callback;
+    std::uint64_t total;
+    std::uint64_t step;
+    std::uint64_t next;
+};
+
+}  // namespace tavo

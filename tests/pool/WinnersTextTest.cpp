@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "platform/MessageService.h"
+#include "pool/NuFileDeal.h"
+#include "pool/PoolTestSupport.h"
+#include "pool/WinnersText.h"
+
+namespace tavo {
+namespace {
+
+using test::readFile;
+using test::rec;
+using test::TempDir;
+using test::writeFile;
+
+std::string pad(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+class WinnersTextTest : public ::testing::Test {
+protected:
+    WinnersTextTest() : store(1) {
+        writeFile(dir.file("data.dat"), rec("101", "Ann") + rec("102") + rec("103", "Bo") +
+                                            rec(std::string(35, '4'), "x"));
+        store.SetDirectory(dir.path());
+        EXPECT_EQ(store.Open(), 1);
+        test::addLevels(status, 3);
+        status.programDir = dir.path();
+        status.levels[1]->base.name = "First";
+        status.levels[3]->base.name = "Third";
+        status.levels[1]->taken.Add(2);
+        status.levels[1]->taken.Add(0);
+        status.levels[3]->taken.Add(3);
+        status.levels[0]->taken.Add(1);
+        status.levels[0]->taken.Add(9);  // the store no longer has it
+    }
+
+    TempDir dir;
+    MessageRecorder messages;
+    NuFileDeal store;
+    TavoStatus status;
+};
+
+TEST_F(WinnersTextTest, CopyTextGroupsLevelsThenTheDefaultLevel) {
+    std::vector<WinnerRow> rows = BuildWinnerRows(status, store);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].levelLabel, "First");
+    EXPECT_EQ(rows[1].levelLabel, "");
+    EXPECT_EQ(rows[2].levelLabel, "Third");
+    EXPECT_EQ(rows[3].levelLabel, "Other winning numbers");
+    EXPECT_EQ(rows[4].number, "");
+
+    const std::string bar(92, '=');
+    std::string expected = bar + "\r\nFirst:\r\n" + pad("103", 30) + pad("Bo", 40) + "\r\n" +
+                           pad("101", 30) + pad("Ann", 40) + "\r\n" + bar + "\r\nThird:\r\n" +
+                           std::string(35, '4') + pad("x", 40) + "\r\n" + bar +
+                           "\r\nOther winning numbers:\r\n" + pad("102", 30) + pad("", 40) +
+                           "\r\n" + pad("", 30) + pad("", 40) + "\r\n";
+    EXPECT_EQ(FormatWinnersText(rows), expected);
+    EXPECT_EQ(FormatWinnersText({}), "");
+}
+
+TEST_F(WinnersTextTest, AutomaticFileHasItsOwnLayoutAndIsReplacedWhole) {
+    const std::string bar(87, '=');
+    std::string expected = bar + "\r\nFirst:\r\n" + pad("103", 40) + pad("Bo", 40) + "\r\n" +
+                           pad("101", 40) + pad("Ann", 40) + "\r\n" + bar + "\r\nThird:\r\n" +
+                           pad(std::string(35, '4'), 40) + pad("x", 40) + "\r\n" + bar +
+                           "\r\nexcess winning numbers\r\n" + pad("102", 40) + pad("", 40) +
+                           "\r\n" + pad("", 40) + pad("", 40) + "\r\n";
+    EXPECT_EQ(WinnersFileText(status, store), expected);
+
+    writeFile(dir.file("WinningNumbers.txt"), std::string(10000, '#'));
+    ASSERT_TRUE(WriteWinnersFile(status, store));
+    EXPECT_EQ(readFile(dir.file("WinningNumbers.txt")), expected);
+
+    status.ClearAllTaken();
+    ASSERT_TRUE(WriteWinnersFile(status, store));
+    EXPECT_EQ(readFile(dir.file("WinningNumbers.txt")), "");
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(WinnersTextTest, UnwritableFileIsReportedAndLeavesNoTrace) {
+    status.options.autoOutputFile = "missing/WinningNumbers.txt";
+    EXPECT_FALSE(WriteWinnersFile(status, store));
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find("missing/WinningNumbers.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavo
