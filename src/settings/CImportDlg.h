@@ -33,6 +33,7 @@ public:
     QLineEdit* separatorEdit() const { return separator_; }
     QRadioButton* separatorButton(int choice) const;
     QRadioButton* appendButton() const { return append_; }
+    QRadioButton* clearButton() const { return clear_; }
     QTableWidget* preview() const { return preview_; }
 
     void accept() override;

@@ -10,6 +10,7 @@
 #include "model/TavoStatus.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "pool/NuFileDeal.h"
 #include "settings/CNumbersPage.h"
 #include "settings/COtherOptionsPage.h"
 #include "settings/CPrizeLevelsPage.h"
@@ -61,7 +62,7 @@ CSettingsDlg::CSettingsDlg(TavoStatus& status, NuFileDeal& store, SettingsHost h
 
     numbers_ = new CNumbersPage(status_, store_, this);
     levels_ = new CPrizeLevelsPage(status_, host_.enterDesignMode, this);
-    options_ = new COtherOptionsPage(status_, host_.keysChanged, this);
+    options_ = new COtherOptionsPage(status_, host_.keysChanged, this, host_.readSymbolChars);
     const QRect pageArea(tabRect.left() + 5, tabRect.top() + 28, tabRect.width() - 8,
                          tabRect.height() - 38);
     for (QWidget* page : {static_cast<QWidget*>(numbers_), static_cast<QWidget*>(levels_),
@@ -191,6 +192,7 @@ void CSettingsDlg::onLoadScheme() {
     status_.RemoveAllLevels();
     status_.LoadStatus(withSchemeExtension(chosen).toLocal8Bit().toStdString());
     status_.numberBase = numbers;
+    store_.InvalidateTaken();  // the winners were replaced wholesale
     levels_->fillList();
 }
 

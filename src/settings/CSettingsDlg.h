@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 
+#include "settings/SymbolChars.h"
+
 class QPushButton;
 class QTabBar;
 
@@ -34,6 +36,9 @@ struct SettingsHost {
     // Opens the file dialogs of Load Scheme / Backup Scheme; null uses the Qt file dialogs.
     // Returns the chosen path or an empty text on Cancel. Tests put a fixed answer here.
     std::function<QString(bool save, const QString& dir, const QString& filter)> chooseScheme;
+    // Reads the character list of the default level's symbol movie; null uses the movie
+    // player.
+    SymbolCharsReader readSymbolChars;
 };
 
 class CSettingsDlg : public QDialog {
