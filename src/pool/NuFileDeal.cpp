@@ -32,7 +32,7 @@ bool marksAt(const unsigned char* p, unsigned char first, unsigned char second) 
 // order costs one sequential read; an out-of-order offset only refills the window.
 class DataWindow {
 public:
-    explicit DataWindow(StoreFile& file) : file_(file), buffer_(pool::kScanBlock) {}
+    DataWindow(StoreFile& file, std::size_t size) : file_(file), buffer_(size) {}
 
     // The bytes at [offset, offset + length), or nullptr when fewer exist or a read fails.
     const unsigned char* get(std::uint64_t offset, std::size_t length) {
@@ -50,7 +50,7 @@ public:
 
 private:
     StoreFile& file_;
-    std::vector<unsigned char> buffer_;
+    pool::Buffer buffer_;
     std::uint64_t start_ = 0;
     std::size_t filled_ = 0;
 };
@@ -251,8 +251,11 @@ int NuFileDeal::RebuildIndex() {
     data_.size(dataSize);
     Progress progress(progress_, dataSize);
 
-    std::vector<unsigned char> block(pool::kScanBlock);
-    std::vector<unsigned char> entries(pool::kScanBlock);
+    // A small store needs no full-size buffers.
+    const std::size_t blockSize = static_cast<std::size_t>(
+        std::min<std::uint64_t>(pool::kScanBlock, std::max<std::uint64_t>(dataSize, 1)));
+    pool::Buffer block(blockSize);
+    pool::Buffer entries(std::min(pool::kScanBlock, (blockSize / 4 + 1) * pool::kEntrySize));
     std::size_t gathered = 0;
     std::uint64_t indexPos = 0;
     bool writeOk = true;
@@ -297,8 +300,13 @@ std::uint32_t NuFileDeal::ScanNumbers(std::uint32_t& count, std::string& charSet
     bool seen[256] = {};
     Progress progress(progress_, count);
 
-    DataWindow window(data_);
-    std::vector<unsigned char> entries(pool::kScanBlock);
+    std::uint64_t dataSize = 0;
+    data_.size(dataSize);
+    // Any record that data.dat can hold fits the window.
+    DataWindow window(
+        data_, static_cast<std::size_t>(std::clamp<std::uint64_t>(dataSize, 1, pool::kScanBlock)));
+    pool::Buffer entries(
+        std::min<std::size_t>(pool::kScanBlock, (std::size_t{count} + 1) * pool::kEntrySize));
     const std::uint32_t perBlock = static_cast<std::uint32_t>(entries.size() / pool::kEntrySize);
     for (std::uint32_t first = 0; first < count; first += perBlock) {
         std::uint32_t here = std::min(perBlock, count - first);

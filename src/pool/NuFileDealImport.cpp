@@ -173,7 +173,7 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
         return true;
     };
 
-    std::vector<char> block(pool::kAppendBuffer);
+    pool::Buffer block(pool::kAppendBuffer);
     std::string carry;  // the start of a line that continues in the next block
     bool overlong = false;
     bool going = true;
@@ -191,7 +191,8 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
                 break;
             }
             readTotal += static_cast<std::uint64_t>(got);
-            std::string_view rest(block.data(), static_cast<std::size_t>(got));
+            std::string_view rest(reinterpret_cast<const char*>(block.data()),
+                                  static_cast<std::size_t>(got));
             while (going) {
                 std::size_t lf = rest.find('\n');
                 if (lf == std::string_view::npos) {

@@ -43,7 +43,7 @@ std::vector<IndexRun> normalizeRuns(std::vector<IndexRun> runs, std::uint32_t co
 
 bool NuFileDeal::copyRange(StoreFile& to, std::uint64_t& toPos, std::uint64_t from,
                            std::uint64_t end, Progress& progress) {
-    std::vector<unsigned char> buffer(pool::kCopyBuffer);
+    pool::Buffer buffer(pool::kCopyBuffer);
     while (from < end) {
         std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - from));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "pool/NuFileDeal.h"
@@ -14,6 +15,20 @@ constexpr std::size_t kCopyBuffer = 1048576;    // ModifyNumber / DeleteRanges c
 constexpr std::size_t kAppendBuffer = 1048576;  // AppendRange / ImportTextFile writes
 
 inline constexpr const char* kTooManyMessage = "The number is too many to manage!";
+
+// A scratch buffer left uninitialised: reads fill it before any byte is looked at.
+class Buffer {
+public:
+    explicit Buffer(std::size_t size)
+        : bytes_(std::make_unique_for_overwrite<unsigned char[]>(size)), size_(size) {}
+    unsigned char* data() { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    unsigned char& operator[](std::size_t i) { return bytes_[i]; }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t size_;
+};
 
 // Shows "label" + cause code of err, as the store reports file failures.
 void showFileFailure(const char* label, int err);
