@@ -114,7 +114,9 @@ std::string BulletinBoard::FullPath(const std::string& name) const {
         name.find('\\') != std::string::npos || IsAbsolutePath(name)) {
         return name;
     }
-    return MakeFullPath(programDir_, name);
+    const std::string& dir =
+        status_ && !status_->programDir.empty() ? status_->programDir : programDir_;
+    return MakeFullPath(dir, name);
 }
 
 QSize BulletinBoard::ScreenSize() const {
@@ -263,33 +265,40 @@ void BulletinBoard::ApplyMask(double openFraction) {
 }
 
 void BulletinBoard::setVisible(bool visible) {
-    if (visible == shown_ && (animation_ == nullptr || visible)) {
-        if (visible && !isVisible()) {
-            QWidget::setVisible(true);
-        }
-        if (!visible && isVisible() && !animation_) {
-            QWidget::setVisible(false);
-        }
-        return;
-    }
+    const bool wasShown = shown_;
     shown_ = visible;
     if (!animated_ || (!visible && !isVisible())) {
-        delete animation_;
-        animation_ = nullptr;
+        StopAnimation();
         ApplyMask(1.0);
         QWidget::setVisible(visible);
         return;
     }
     if (visible) {
-        ApplyMask(0.0);
+        if (wasShown && !animation_) {
+            QWidget::setVisible(true);  // already open
+            return;
+        }
+        if (!animation_) {
+            ApplyMask(0.0);
+        }
         QWidget::setVisible(true);
+        StartAnimation(true);
+    } else if (wasShown) {
+        StartAnimation(false);  // hidden when the animation ends
     }
-    StartAnimation(visible);
+}
+
+void BulletinBoard::StopAnimation() {
+    if (animation_) {
+        animation_->disconnect(this);
+        delete animation_;
+        animation_ = nullptr;
+    }
 }
 
 void BulletinBoard::StartAnimation(bool opening) {
     const double from = animation_ ? animation_->currentValue().toDouble() : (opening ? 0.0 : 1.0);
-    delete animation_;
+    StopAnimation();
     animation_ = new QVariantAnimation(this);
     animation_->setStartValue(from);
     animation_->setEndValue(opening ? 1.0 : 0.0);

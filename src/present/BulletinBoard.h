@@ -85,6 +85,7 @@ private:
     void ApplyTransparency();
     void ApplyMask(double openFraction);
     void StartAnimation(bool opening);
+    void StopAnimation();
     void PaintListing(QPainter& painter, const QRect& area);
     QSize ScreenSize() const;
     std::string FullPath(const std::string& name) const;

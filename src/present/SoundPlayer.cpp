@@ -141,6 +141,10 @@ bool SoundPlayer::IsDecoded() const {
     return sound_ && sound_->complete && opened_;
 }
 
+qint64 SoundPlayer::DecodedFrames() const {
+    return sound_ ? sound_->bytes.size() / kBytesPerFrame : 0;
+}
+
 qint64 SoundPlayer::FramesPlayed() const {
     return output_ ? output_->FramesDelivered() : 0;
 }

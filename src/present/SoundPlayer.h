@@ -56,6 +56,8 @@ public:
     // Decoding has finished and gave sound.
     bool IsDecoded() const;
     const std::string& Source() const { return source_; }
+    // Frames decoded so far.
+    qint64 DecodedFrames() const;
     // Frames handed to the output since the last start from the beginning, counting loops.
     qint64 FramesPlayed() const;
 

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+TEST(Audio, Placeholder) {
+    GTEST_SKIP();
+}
