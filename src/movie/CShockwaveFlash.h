@@ -3,6 +3,7 @@
 // and offers the eight operations the program uses. Visible instances are disabled children
 // that take no input; a hidden instance answers queries (GetVariable) and renders nothing.
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -39,11 +40,20 @@ public:
     int currentFrame() const;
 
     MoviePlayer* player() const;
+    // The current frame as painted, at the given pixel size (shared, cached).
+    QImage frameImage(QSize size) const;
+    // True while the shared ticker advances this control (visible and moving).
+    bool isTicking() const;
+    // One frame on, as the ticker does it.
+    void advance();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void updateTicking();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

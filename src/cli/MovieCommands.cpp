@@ -1,0 +1,154 @@
+// tavo-tool movie getvar|trace|render: the movie player without a window.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "cli/Command.h"
+#include "movie/MovieCache.h"
+#include "movie/player/MoviePlayer.h"
+#include "movie/render/Renderer.h"
+
+namespace tavo::cli {
+
+namespace {
+
+const char* const kUsage =
+    "movie getvar FILE NAME | movie trace FILE FRAMES | movie render FILE FRAMES OUT.png "
+    "[--size WxH]";
+
+// Fonts and image plugins need a GUI application; the offscreen platform needs no display.
+std::unique_ptr<QGuiApplication> ensureApp() {
+    if (QCoreApplication::instance()) {
+        return nullptr;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "tavo-tool";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+bool parseCount(const std::string& s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (end == s.c_str() || *end != 0 || v < 0 || v > 1000000) {
+        return false;
+    }
+    out = int(v);
+    return true;
+}
+
+std::unique_ptr<movie::MoviePlayer> load(const std::string& file,
+                                         movie::MoviePlayer::TraceSink sink = {}) {
+    auto parsed = movie::loadMovieFile(QString::fromLocal8Bit(file.c_str()));
+    if (!parsed) {
+        std::fprintf(stderr, "Incompatible symbol file!\n");
+        return nullptr;
+    }
+    return std::make_unique<movie::MoviePlayer>(parsed, std::move(sink));
+}
+
+// Frame 0 runs on load; each further frame is one tick.
+void runFrames(movie::MoviePlayer& player, int frames) {
+    for (int i = 1; i < frames; ++i) {
+        player.tick();
+    }
+}
+
+int getvar(const Args& a) {
+    if (a.words.size() != 3) {
+        return usageError(kUsage);
+    }
+    auto app = ensureApp();
+    auto player = load(a.words[1]);
+    if (!player) {
+        return kExitFailure;
+    }
+    auto value = player->getVariable(a.words[2]);
+    if (!value) {
+        std::fprintf(stderr, "%s is undefined\n", a.words[2].c_str());
+        return kExitFailure;
+    }
+    std::printf("%s\n", value->c_str());
+    return kExitOk;
+}
+
+int trace(const Args& a) {
+    int frames = 0;
+    if (a.words.size() != 3 || !parseCount(a.words[2], frames)) {
+        return usageError(kUsage);
+    }
+    auto app = ensureApp();
+    auto player = load(a.words[1], [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    });
+    if (!player) {
+        return kExitFailure;
+    }
+    runFrames(*player, frames);
+    return kExitOk;
+}
+
+int render(const Args& a) {
+    std::vector<std::string> w = a.words;
+    QSize size;
+    for (size_t i = 0; i + 1 < w.size(); ++i) {
+        if (w[i] == "--size") {
+            int width = 0, height = 0;
+            if (std::sscanf(w[i + 1].c_str(), "%dx%d", &width, &height) != 2 || width <= 0 ||
+                height <= 0 || width > 8192 || height > 8192) {
+                return usageError(kUsage);
+            }
+            size = QSize(width, height);
+            w.erase(w.begin() + long(i), w.begin() + long(i) + 2);
+            break;
+        }
+    }
+    int frames = 0;
+    if (w.size() != 4 || !parseCount(w[2], frames)) {
+        return usageError(kUsage);
+    }
+    auto app = ensureApp();
+    auto player = load(w[1]);
+    if (!player) {
+        return kExitFailure;
+    }
+    runFrames(*player, frames);
+    const auto& stage = player->movie().stage;
+    if (!size.isValid()) {
+        size =
+            QSize(std::max(1, (stage.width() + 10) / 20), std::max(1, (stage.height() + 10) / 20));
+    }
+    QImage image = movie::renderDisplayList(player->displayList(), {size});
+    if (!image.save(QString::fromLocal8Bit(w[3].c_str()), "PNG")) {
+        std::fprintf(stderr, "Write Error!\n");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int runMovie(const Args& a) {
+    if (a.words.empty()) {
+        return usageError(kUsage);
+    }
+    const std::string& sub = a.words[0];
+    if (sub == "getvar")
+        return getvar(a);
+    if (sub == "trace")
+        return trace(a);
+    if (sub == "render")
+        return render(a);
+    return usageError(kUsage);
+}
+
+}  // namespace
+
+TAVO_COMMAND(movie, kUsage, runMovie);
+
+}  // namespace tavo::cli

@@ -1,0 +1,101 @@
+#pragma once
+// The ActionScript 1/2 interpreter (AVM1). Runs action blocks on behalf of clips, with a
+// step budget per run and a call depth limit so hostile movies cannot hang the player.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "movie/player/Object.h"
+#include "movie/player/Value.h"
+#include "movie/swf/SwfTypes.h"
+
+namespace tavo::movie {
+
+class MoviePlayer;
+class Clip;
+
+class Avm1 {
+public:
+    static constexpr size_t kStepsPerRun = 200000;
+    static constexpr int kMaxCallDepth = 64;
+    static constexpr size_t kMaxStack = 65536;
+
+    Avm1(MoviePlayer& player, Heap& heap, int swfVersion);
+
+    void run(const swf::DoAction& code, Object* clipObject);
+    Object* makeClipObject(Clip& clip);
+
+    // Looks up a variable or path as GetVariable would from the clip's own scripts.
+    Value getVariable(const std::string& path, Clip& base);
+
+    Value call(const Value& fn, const Value& self, std::vector<Value>& args);
+    Value getMember(const Value& target, const std::string& name);
+    void setMember(const Value& target, const std::string& name, const Value& v);
+
+    std::string toString(const Value& v);
+    double toNumber(const Value& v);
+    bool toBool(const Value& v) const;
+    Value toPrimitive(const Value& v);
+    int32_t toInt32(const Value& v);
+    std::string typeOf(const Value& v) const;
+    std::string targetPath(const Clip& clip) const;
+
+    bool caseInsensitive() const { return version_ <= 6; }
+    int version() const { return version_; }
+    Heap& heap() { return heap_; }
+    MoviePlayer& player() { return player_; }
+    Object* global() const { return global_; }
+    Object* objectProto() const { return objectProto_; }
+    Object* arrayProto() const { return arrayProto_; }
+    Object* functionProto() const { return functionProto_; }
+    Object* clipProto() const { return clipProto_; }
+    Object* stringProto() const { return stringProto_; }
+    std::vector<Object*> roots() const;
+
+    Object* newObject() { return heap_.make(Object::Kind::Plain, objectProto_); }
+    Object* newArray(const std::vector<Value>& items);
+    Object* newNative(NativeFn fn);
+    // Array helpers: elements live in "0".."n-1" with "length".
+    static size_t arrayLength(Avm1& vm, Object* a);
+    void arrayPush(Object* a, const Value& v);
+
+    bool budgetExhausted() const { return steps_ >= kStepsPerRun; }
+
+private:
+    struct Context;
+    Value execute(Context& ctx, const uint8_t* code, size_t length);
+    void installBuiltins();
+
+    Value getVariableIn(Context& ctx, const std::string& name);
+    void setVariableIn(Context& ctx, const std::string& name, const Value& v);
+    // Splits "a.b:c" style names into the object the path names and the last name.
+    bool resolvePath(Context& ctx, const std::string& path, Value& owner, std::string& last);
+    Value resolveTarget(Context& ctx, const std::string& path);
+    Value lookupScope(Context& ctx, const std::string& name, bool& found);
+    Clip* clipOf(const Value& v) const;
+    Value getClipProperty(Clip& clip, int index);
+    void setClipProperty(Clip& clip, int index, const Value& v);
+    Value callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target);
+    Value construct(const Value& ctor, std::vector<Value>& args);
+    Value compareLess(const Value& a, const Value& b);
+    bool looseEquals(const Value& a, const Value& b);
+    Value add2(const Value& a, const Value& b);
+
+    MoviePlayer& player_;
+    Heap& heap_;
+    int version_;
+    Object* global_ = nullptr;
+    Object* objectProto_ = nullptr;
+    Object* functionProto_ = nullptr;
+    Object* arrayProto_ = nullptr;
+    Object* clipProto_ = nullptr;
+    Object* stringProto_ = nullptr;
+    size_t steps_ = 0;
+    int callDepth_ = 0;
+
+    friend void installGlobals(Avm1& vm);
+};
+
+}  // namespace tavo::movie

@@ -1,0 +1,295 @@
+// The global functions and prototype methods scripts of Flash 5-8 movies commonly call.
+
+#include <algorithm>
+#include <cmath>
+
+#include "movie/player/Avm1.h"
+#include "movie/player/Clip.h"
+#include "movie/player/MoviePlayer.h"
+
+namespace tavo::movie {
+
+namespace {
+
+Value arg(std::vector<Value>& args, size_t i) {
+    return i < args.size() ? args[i] : Value();
+}
+
+void method(Avm1& vm, Object* on, const char* name, NativeFn fn) {
+    on->props.push_back({name, Value(vm.newNative(std::move(fn))), true});
+}
+
+Clip* selfClip(const Value& self) {
+    return self.isObject() && self.o->kind == Object::Kind::Clip ? self.o->clip : nullptr;
+}
+
+int frameArg(Avm1& vm, Clip& c, const Value& v) {
+    if (v.isString()) {
+        double n = stringToNumber(v.s, vm.version());
+        if (!std::isfinite(n)) {
+            return c.timeline ? c.timeline->frameOfLabel(v.s, vm.caseInsensitive()) : -1;
+        }
+        return int(n) - 1;
+    }
+    double n = vm.toNumber(v);
+    return std::isfinite(n) ? int(n) - 1 : -1;
+}
+
+void installClipMethods(Avm1& vm) {
+    Object* p = vm.clipProto();
+    auto go = [](bool play) {
+        return [play](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+            if (Clip* c = selfClip(self)) {
+                int f = frameArg(vm, *c, arg(args, 0));
+                if (f >= 0) {
+                    vm.player().gotoFrame(*c, f, play);
+                }
+            }
+            return {};
+        };
+    };
+    method(vm, p, "gotoAndStop", go(false));
+    method(vm, p, "gotoAndPlay", go(true));
+    method(vm, p, "play", [](Avm1&, Value self, std::vector<Value>&) -> Value {
+        if (Clip* c = selfClip(self))
+            c->playing = true;
+        return {};
+    });
+    method(vm, p, "stop", [](Avm1&, Value self, std::vector<Value>&) -> Value {
+        if (Clip* c = selfClip(self))
+            c->playing = false;
+        return {};
+    });
+    method(vm, p, "nextFrame", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+        if (Clip* c = selfClip(self))
+            vm.player().nextFrame(*c);
+        return {};
+    });
+    method(vm, p, "prevFrame", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+        if (Clip* c = selfClip(self))
+            vm.player().prevFrame(*c);
+        return {};
+    });
+    method(vm, p, "getDepth", [](Avm1&, Value self, std::vector<Value>&) -> Value {
+        Clip* c = selfClip(self);
+        return c ? Value(double(c->depth) - 16384) : Value();
+    });
+    auto loaded = [](Avm1&, Value, std::vector<Value>&) -> Value { return Value(1.0); };
+    method(vm, p, "getBytesLoaded", loaded);
+    method(vm, p, "getBytesTotal", loaded);
+    method(vm, p, "createEmptyMovieClip",
+           [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+               Clip* c = selfClip(self);
+               if (!c)
+                   return {};
+               double depth = vm.toNumber(arg(args, 1));
+               Clip* made =
+                   vm.player().createSprite(*c, 0, vm.toString(arg(args, 0)),
+                                            std::isfinite(depth) ? int(depth) + 16384 : 16384);
+               return made && made->object ? Value(made->object) : Value();
+           });
+    method(vm, p, "removeMovieClip", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+        if (Clip* c = selfClip(self); c && c->scripted)
+            vm.player().removeClip(*c);
+        return {};
+    });
+}
+
+void installObjectMethods(Avm1& vm) {
+    Object* op = vm.objectProto();
+    method(vm, op, "toString", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+        if (self.isObject() && self.o->kind == Object::Kind::Array) {
+            std::string out;
+            size_t n = Avm1::arrayLength(vm, self.o);
+            for (size_t i = 0; i < n; ++i) {
+                Value v = vm.getMember(self, std::to_string(i));
+                out +=
+                    (i ? "," : "") + (v.isUndefined() ? std::string("undefined") : vm.toString(v));
+            }
+            return Value(out);
+        }
+        return Value("[object Object]");
+    });
+    method(vm, op, "valueOf", [](Avm1&, Value self, std::vector<Value>&) -> Value { return self; });
+    method(vm, op, "hasOwnProperty", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        return Value(self.isObject() &&
+                     self.o->find(vm.toString(arg(args, 0)), vm.caseInsensitive()) != nullptr);
+    });
+    method(vm, op, "addProperty", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        Value g = arg(args, 1), s = arg(args, 2);
+        if (!self.isObject() || !g.isObject() || !g.o->isFunction())
+            return Value(false);
+        std::string name = vm.toString(arg(args, 0));
+        self.o->remove(name, vm.caseInsensitive());
+        Object::Property prop{name};
+        prop.getter = g.o;
+        prop.setter = s.isObject() && s.o->isFunction() ? s.o : nullptr;
+        self.o->props.push_back(prop);
+        return Value(true);
+    });
+    Object* ap = vm.arrayProto();
+    method(vm, ap, "push", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        if (!self.isObject())
+            return {};
+        for (auto& a : args)
+            vm.arrayPush(self.o, a);
+        return Value(double(Avm1::arrayLength(vm, self.o)));
+    });
+    method(vm, ap, "join", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        if (!self.isObject())
+            return {};
+        std::string sep = args.empty() ? "," : vm.toString(args[0]);
+        std::string out;
+        size_t n = Avm1::arrayLength(vm, self.o);
+        for (size_t i = 0; i < n; ++i) {
+            Value v = vm.getMember(self, std::to_string(i));
+            out += (i ? sep : "") + (v.isUndefined() ? std::string("undefined") : vm.toString(v));
+        }
+        return Value(out);
+    });
+    Object* sp = vm.stringProto();
+    method(vm, sp, "charAt", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        std::string s = vm.toString(self);
+        double i = vm.toNumber(arg(args, 0));
+        return Value(i >= 0 && i < double(s.size()) ? s.substr(size_t(i), 1) : "");
+    });
+    method(vm, sp, "toUpperCase", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+        std::string s = vm.toString(self);
+        for (char& c : s)
+            c = char(std::toupper(uint8_t(c)));
+        return Value(s);
+    });
+    method(vm, sp, "toLowerCase", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+        std::string s = vm.toString(self);
+        for (char& c : s)
+            c = char(std::tolower(uint8_t(c)));
+        return Value(s);
+    });
+    method(vm, sp, "indexOf", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        size_t at = vm.toString(self).find(vm.toString(arg(args, 0)));
+        return Value(at == std::string::npos ? -1.0 : double(at));
+    });
+    method(vm, sp, "substr", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        std::string s = vm.toString(self);
+        double start = vm.toNumber(arg(args, 0));
+        if (!std::isfinite(start))
+            start = 0;
+        if (start < 0)
+            start = std::max(0.0, double(s.size()) + start);
+        double len = args.size() > 1 ? vm.toNumber(args[1]) : double(s.size());
+        if (start >= double(s.size()) || !(len > 0))
+            return Value("");
+        return Value(s.substr(size_t(start), size_t(std::min(len, double(s.size())))));
+    });
+    method(vm, sp, "substring", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        std::string s = vm.toString(self);
+        auto clampIdx = [&](const Value& v, double dflt) {
+            double d = v.isUndefined() ? dflt : vm.toNumber(v);
+            return std::isnan(d) ? 0.0 : std::clamp(d, 0.0, double(s.size()));
+        };
+        double a = clampIdx(arg(args, 0), 0), b = clampIdx(arg(args, 1), double(s.size()));
+        if (a > b)
+            std::swap(a, b);
+        return Value(s.substr(size_t(a), size_t(b - a)));
+    });
+}
+
+void installFunctions(Avm1& vm) {
+    Object* g = vm.global();
+    auto fn = [&](const char* name, NativeFn f) { method(vm, g, name, std::move(f)); };
+    fn("ASSetPropFlags", [](Avm1&, Value, std::vector<Value>&) -> Value { return {}; });
+    fn("isNaN", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        return Value(std::isnan(vm.toNumber(arg(a, 0))));
+    });
+    fn("isFinite", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        return Value(std::isfinite(vm.toNumber(arg(a, 0))));
+    });
+    fn("parseInt", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        std::string s = vm.toString(arg(a, 0));
+        int radix = a.size() > 1 ? vm.toInt32(a[1]) : 10;
+        char* end = nullptr;
+        const char* p = s.c_str();
+        while (*p == ' ')
+            ++p;
+        if (radix == 10 && (p[0] == '0') && (p[1] == 'x' || p[1] == 'X'))
+            radix = 16, p += 2;
+        if (radix < 2 || radix > 36)
+            return Value(NAN);
+        long long v = std::strtoll(p, &end, radix);
+        return end == p ? Value(NAN) : Value(double(v));
+    });
+    fn("parseFloat", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        std::string s = vm.toString(arg(a, 0));
+        char* end = nullptr;
+        double v = std::strtod(s.c_str(), &end);
+        return end == s.c_str() ? Value(NAN) : Value(v);
+    });
+    fn("String", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        return Value(a.empty() ? std::string() : vm.toString(a[0]));
+    });
+    fn("Number", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        return Value(a.empty() ? 0.0 : vm.toNumber(a[0]));
+    });
+    fn("Boolean",
+       [](Avm1& vm, Value, std::vector<Value>& a) -> Value { return Value(vm.toBool(arg(a, 0))); });
+    fn("getTimer", [](Avm1&, Value, std::vector<Value>&) -> Value { return Value(0.0); });
+
+    Object* object = vm.newNative([](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+        return self.isObject() ? self : Value(vm.newObject());
+    });
+    object->props.push_back({"prototype", Value(vm.objectProto()), true});
+    g->props.push_back({"Object", Value(object), true});
+    vm.objectProto()->props.push_back({"constructor", Value(object), true});
+
+    Object* array = vm.newNative([](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        if (a.size() == 1 && a[0].isNumber()) {
+            Object* arr = vm.newArray({});
+            arr->set("length", a[0], false);
+            return Value(arr);
+        }
+        return Value(vm.newArray(a));
+    });
+    array->props.push_back({"prototype", Value(vm.arrayProto()), true});
+    g->props.push_back({"Array", Value(array), true});
+
+    Object* clip = vm.newNative([](Avm1&, Value, std::vector<Value>&) -> Value { return {}; });
+    clip->props.push_back({"prototype", Value(vm.clipProto()), true});
+    g->props.push_back({"MovieClip", Value(clip), true});
+
+    Object* math = vm.newObject();
+    g->props.push_back({"Math", Value(math), true});
+    auto unary = [&](const char* name, double (*f)(double)) {
+        method(vm, math, name, [f](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+            return Value(f(vm.toNumber(arg(a, 0))));
+        });
+    };
+    unary("floor", [](double x) { return std::floor(x); });
+    unary("ceil", [](double x) { return std::ceil(x); });
+    unary("round", [](double x) { return std::floor(x + 0.5); });
+    unary("abs", [](double x) { return std::fabs(x); });
+    unary("sqrt", [](double x) { return std::sqrt(x); });
+    unary("sin", [](double x) { return std::sin(x); });
+    unary("cos", [](double x) { return std::cos(x); });
+    method(vm, math, "min", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        return Value(std::fmin(vm.toNumber(arg(a, 0)), vm.toNumber(arg(a, 1))));
+    });
+    method(vm, math, "max", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
+        return Value(std::fmax(vm.toNumber(arg(a, 0)), vm.toNumber(arg(a, 1))));
+    });
+    method(vm, math, "random", [](Avm1&, Value, std::vector<Value>&) -> Value {
+        static uint32_t seed = 2463534242u;
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return Value(double(seed) / 4294967296.0);
+    });
+    math->props.push_back({"PI", Value(M_PI), true});
+}
+
+}  // namespace
+
+void installGlobals(Avm1& vm) {
+    installClipMethods(vm);
+    installObjectMethods(vm);
+    installFunctions(vm);
+}
+
+}  // namespace tavo::movie

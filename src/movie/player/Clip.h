@@ -1,0 +1,54 @@
+#pragma once
+// One display object on a timeline: the root, a sprite instance with its own timeline, or a
+// placed shape, text, bitmap or button.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "movie/player/Object.h"
+#include "movie/swf/SwfTypes.h"
+
+namespace tavo::movie {
+
+class Clip {
+public:
+    enum class Kind { Sprite, Shape, Morph, Text, EditText, Bitmap, Button };
+
+    Clip(Kind k, const swf::Character* c, uint16_t id) : kind(k), character(c), characterId(id) {}
+    ~Clip() {
+        if (object) {
+            object->clip = nullptr;  // scripts may still hold the object
+        }
+    }
+    Clip(const Clip&) = delete;
+    Clip& operator=(const Clip&) = delete;
+
+    Kind kind;
+    const swf::Character* character;  // nullptr for the root
+    uint16_t characterId;
+    const swf::Timeline* timeline = nullptr;  // sprites and the root
+    Clip* parent = nullptr;
+
+    std::string name;
+    int depth = 0;
+    swf::Matrix matrix;
+    swf::ColorTransform colorTransform;
+    uint16_t ratio = 0;
+    int clipDepth = 0;
+    bool visible = true;
+    bool scripted = false;  // created by script: timeline rebuilds leave it alone
+
+    int frame = 0;  // 0-based
+    bool playing = true;
+    bool started = false;  // its first frame has run
+
+    std::map<int, std::unique_ptr<Clip>> children;  // by depth
+    Object* object = nullptr;                       // sprites, the root, buttons, edit texts
+    std::string text;                               // edit text content
+
+    int frameCount() const { return timeline ? int(timeline->frames.size()) : 1; }
+    bool isTimeline() const { return timeline != nullptr; }
+};
+
+}  // namespace tavo::movie

@@ -1,0 +1,47 @@
+#include "movie/player/DisplayList.h"
+
+#include <cstring>
+
+namespace tavo::movie {
+
+namespace {
+
+struct Fnv {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h = (h ^ b[i]) * 1099511628211ull;
+        }
+    }
+    template <class T>
+    void pod(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
+uint64_t DisplayList::hash() const {
+    Fnv f;
+    f.pod(movie.get());
+    f.pod(background.r), f.pod(background.g), f.pod(background.b);
+    for (const DisplayItem& it : items) {
+        f.pod(it.kind);
+        f.pod(it.character);
+        const swf::Matrix& m = it.matrix;
+        for (double d : {m.a, m.b, m.c, m.d, m.tx, m.ty}) {
+            f.pod(d);
+        }
+        const swf::ColorTransform& c = it.colorTransform;
+        for (double d : {c.rm, c.gm, c.bm, c.am, c.ra, c.ga, c.ba, c.aa}) {
+            f.pod(d);
+        }
+        f.pod(it.ratio);
+        f.pod(it.text.size());
+        f.bytes(it.text.data(), it.text.size());
+    }
+    return f.h;
+}
+
+}  // namespace tavo::movie

@@ -1,0 +1,37 @@
+#pragma once
+// What a player shows at one moment, flattened into drawing order: the renderer's only
+// input. It holds the parsed movie alive, so it can be drawn on any thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "movie/swf/SwfTypes.h"
+
+namespace tavo::movie {
+
+struct DisplayItem {
+    enum class Kind : uint8_t {
+        Draw,       // a shape, morph, static text, edit text or bitmap character
+        MaskBegin,  // the items up to MaskApply are the mask's geometry
+        MaskApply,  // clip everything up to the matching MaskEnd to that geometry
+        MaskEnd,
+    };
+    Kind kind = Kind::Draw;
+    const swf::Character* character = nullptr;
+    swf::Matrix matrix;  // to stage twips
+    swf::ColorTransform colorTransform;
+    uint16_t ratio = 0;
+    std::string text;  // edit text content
+};
+
+struct DisplayList {
+    std::shared_ptr<const swf::Movie> movie;
+    swf::Rgba background;
+    std::vector<DisplayItem> items;
+    // Equal lists give equal hashes: the key of the shared frame cache.
+    uint64_t hash() const;
+};
+
+}  // namespace tavo::movie

@@ -1,0 +1,495 @@
+#include "movie/player/MoviePlayer.h"
+
+#include <algorithm>
+
+#include "movie/player/Avm1.h"
+
+namespace tavo::movie {
+
+namespace {
+
+Clip::Kind kindOf(const swf::Character& c) {
+    struct V {
+        Clip::Kind operator()(const swf::Shape&) { return Clip::Kind::Shape; }
+        Clip::Kind operator()(const swf::MorphShape&) { return Clip::Kind::Morph; }
+        Clip::Kind operator()(const swf::Bitmap&) { return Clip::Kind::Bitmap; }
+        Clip::Kind operator()(const swf::Font&) { return Clip::Kind::Shape; }
+        Clip::Kind operator()(const swf::Text&) { return Clip::Kind::Text; }
+        Clip::Kind operator()(const swf::EditText&) { return Clip::Kind::EditText; }
+        Clip::Kind operator()(const swf::Sprite&) { return Clip::Kind::Sprite; }
+        Clip::Kind operator()(const swf::Button&) { return Clip::Kind::Button; }
+    };
+    return std::visit(V{}, c);
+}
+
+// Sprites nest at most this deep; deeper placements are ignored (a sprite placing itself).
+constexpr int kMaxNesting = 32;
+
+int nesting(const Clip& c) {
+    int n = 0;
+    for (const Clip* p = c.parent; p; p = p->parent) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+MoviePlayer::MoviePlayer(std::shared_ptr<const swf::Movie> movie, TraceSink trace)
+    : movie_(std::move(movie)), trace_(std::move(trace)), heap_(std::make_unique<Heap>()) {
+    vm_ = std::make_unique<Avm1>(*this, *heap_, movie_->version);
+    root_ = std::make_unique<Clip>(Clip::Kind::Sprite, nullptr, 0);
+    root_->timeline = &movie_->root;
+    root_->name = "";
+    root_->object = vm_->makeClipObject(*root_);
+    startClip(*root_);
+    runPendingActions();
+}
+
+MoviePlayer::~MoviePlayer() {
+    root_.reset();  // clips first: they clear their objects' back pointers
+}
+
+std::unique_ptr<Clip> MoviePlayer::makeClip(uint16_t characterId) {
+    const swf::Character* c = movie_->character(characterId);
+    if (!c || std::holds_alternative<swf::Font>(*c)) {
+        return nullptr;
+    }
+    auto clip = std::make_unique<Clip>(kindOf(*c), c, characterId);
+    if (auto* sprite = std::get_if<swf::Sprite>(c)) {
+        clip->timeline = &sprite->timeline;
+    }
+    if (clip->kind == Clip::Kind::Sprite || clip->kind == Clip::Kind::Button ||
+        clip->kind == Clip::Kind::EditText) {
+        clip->object = vm_->makeClipObject(*clip);
+    }
+    if (auto* et = std::get_if<swf::EditText>(c)) {
+        clip->text = et->initialText;
+    }
+    return clip;
+}
+
+void MoviePlayer::place(Clip& parent, const swf::PlaceObject& tag) {
+    auto existing = parent.children.find(tag.depth);
+    Clip* target = nullptr;
+    if (!tag.move || existing == parent.children.end()) {
+        if (!tag.characterId || nesting(parent) >= kMaxNesting) {
+            return;
+        }
+        std::unique_ptr<Clip> clip = makeClip(*tag.characterId);
+        if (!clip) {
+            return;
+        }
+        clip->parent = &parent;
+        clip->depth = tag.depth;
+        if (tag.name) {
+            clip->name = *tag.name;
+        } else if (clip->object) {
+            clip->name = "instance" + std::to_string(++instanceCounter_);
+        }
+        target = clip.get();
+        parent.children[tag.depth] = std::move(clip);
+    } else {
+        target = existing->second.get();
+        if (tag.characterId && *tag.characterId != target->characterId) {
+            // replace the character, keep the instance's place
+            const swf::Character* c = movie_->character(*tag.characterId);
+            if (c && !std::holds_alternative<swf::Sprite>(*c) &&
+                target->kind != Clip::Kind::Sprite && !std::holds_alternative<swf::Font>(*c)) {
+                target->character = c;
+                target->characterId = *tag.characterId;
+                target->kind = kindOf(*c);
+            }
+        }
+        if (tag.name) {
+            target->name = *tag.name;
+        }
+    }
+    if (tag.matrix) {
+        target->matrix = *tag.matrix;
+    }
+    if (tag.colorTransform) {
+        target->colorTransform = *tag.colorTransform;
+    }
+    if (tag.ratio) {
+        target->ratio = *tag.ratio;
+    }
+    if (tag.clipDepth) {
+        target->clipDepth = *tag.clipDepth;
+    }
+}
+
+void MoviePlayer::runFrameTags(Clip& clip, int frame, bool withActions) {
+    if (!clip.timeline || frame < 0 || frame >= clip.frameCount()) {
+        return;
+    }
+    for (const swf::ControlTag& tag : clip.timeline->frames[size_t(frame)].tags) {
+        if (auto* p = std::get_if<swf::PlaceObject>(&tag)) {
+            place(clip, *p);
+        } else if (auto* r = std::get_if<swf::RemoveObject>(&tag)) {
+            clip.children.erase(r->depth);
+        } else if (auto* a = std::get_if<swf::DoAction>(&tag); a && withActions && clip.object) {
+            pending_.push_back({clip.object, *a});
+        }
+    }
+}
+
+void MoviePlayer::startClip(Clip& clip) {
+    clip.started = true;
+    if (clip.characterId &&
+        std::find(initDone_.begin(), initDone_.end(), clip.characterId) == initDone_.end()) {
+        auto it = movie_->initActions.find(clip.characterId);
+        if (it != movie_->initActions.end()) {
+            initDone_.push_back(clip.characterId);
+            pending_.push_back({root_->object, it->second});
+        }
+    }
+    clip.frame = 0;
+    runFrameTags(clip, 0, true);
+    startNewChildren(clip);
+}
+
+void MoviePlayer::startNewChildren(Clip& clip) {
+    for (auto& [depth, child] : clip.children) {
+        if (child->isTimeline() && !child->started) {
+            startClip(*child);
+        }
+    }
+}
+
+void MoviePlayer::advance(Clip& clip) {
+    // Clips that already exist run before their parent, as Flash orders AVM1 frames.
+    std::vector<Clip*> existing;
+    for (auto& [depth, child] : clip.children) {
+        if (child->isTimeline() && child->started) {
+            existing.push_back(child.get());
+        }
+    }
+    for (Clip* child : existing) {
+        if (clip.children.count(child->depth) && clip.children[child->depth].get() == child) {
+            advance(*child);
+        }
+    }
+    if (clip.playing && clip.frameCount() > 1) {
+        int next = clip.frame + 1;
+        if (next >= clip.frameCount()) {
+            rebuildTo(clip, 0);
+        } else {
+            clip.frame = next;
+            runFrameTags(clip, next, true);
+        }
+    }
+    startNewChildren(clip);
+}
+
+void MoviePlayer::rebuildTo(Clip& clip, int frame) {
+    // Replay the timeline up to the frame into a fresh state, then keep every instance
+    // that stands at the same depth with the same character, as Flash does on backward gotos.
+    struct Slot {
+        swf::PlaceObject place;
+        uint16_t characterId;
+    };
+    std::map<int, Slot> want;
+    for (int f = 0; f <= frame; ++f) {
+        for (const swf::ControlTag& tag : clip.timeline->frames[size_t(f)].tags) {
+            if (auto* p = std::get_if<swf::PlaceObject>(&tag)) {
+                auto it = want.find(p->depth);
+                if (!p->move || it == want.end()) {
+                    if (p->characterId) {
+                        want[p->depth] = Slot{*p, *p->characterId};
+                        want[p->depth].place.move = false;
+                    }
+                } else {
+                    swf::PlaceObject& s = it->second.place;
+                    if (p->characterId) {
+                        it->second.characterId = *p->characterId;
+                        s.characterId = p->characterId;
+                    }
+                    if (p->matrix)
+                        s.matrix = p->matrix;
+                    if (p->colorTransform)
+                        s.colorTransform = p->colorTransform;
+                    if (p->ratio)
+                        s.ratio = p->ratio;
+                    if (p->name)
+                        s.name = p->name;
+                    if (p->clipDepth)
+                        s.clipDepth = p->clipDepth;
+                }
+            } else if (auto* r = std::get_if<swf::RemoveObject>(&tag)) {
+                want.erase(r->depth);
+            }
+        }
+    }
+    for (auto it = clip.children.begin(); it != clip.children.end();) {
+        auto w = want.find(it->first);
+        bool keep = it->second->scripted ||
+                    (w != want.end() && w->second.characterId == it->second->characterId);
+        it = keep ? std::next(it) : clip.children.erase(it);
+    }
+    for (auto& [depth, slot] : want) {
+        auto it = clip.children.find(depth);
+        if (it == clip.children.end()) {
+            place(clip, slot.place);
+        } else if (!it->second->scripted) {
+            Clip& c = *it->second;
+            c.matrix = slot.place.matrix.value_or(swf::Matrix{});
+            c.colorTransform = slot.place.colorTransform.value_or(swf::ColorTransform{});
+            c.ratio = slot.place.ratio.value_or(0);
+            c.clipDepth = slot.place.clipDepth.value_or(0);
+        }
+    }
+    clip.frame = frame;
+    // only the target frame's scripts run
+    for (const swf::ControlTag& tag : clip.timeline->frames[size_t(frame)].tags) {
+        if (auto* a = std::get_if<swf::DoAction>(&tag); a && clip.object) {
+            pending_.push_back({clip.object, *a});
+        }
+    }
+}
+
+void MoviePlayer::gotoFrame(Clip& clip, int frame, bool play) {
+    if (!clip.timeline) {
+        return;
+    }
+    clip.playing = play;
+    frame = std::clamp(frame, 0, clip.frameCount() - 1);
+    if (frame == clip.frame) {
+        return;
+    }
+    if (frame > clip.frame) {
+        for (int f = clip.frame + 1; f <= frame; ++f) {
+            runFrameTags(clip, f, f == frame);
+        }
+        clip.frame = frame;
+    } else {
+        rebuildTo(clip, frame);
+    }
+    startNewChildren(clip);
+}
+
+void MoviePlayer::nextFrame(Clip& clip) {
+    if (clip.frame + 1 < clip.frameCount()) {
+        gotoFrame(clip, clip.frame + 1, false);
+    } else {
+        clip.playing = false;
+    }
+}
+
+void MoviePlayer::prevFrame(Clip& clip) {
+    if (clip.frame > 0) {
+        gotoFrame(clip, clip.frame - 1, false);
+    } else {
+        clip.playing = false;
+    }
+}
+
+void MoviePlayer::runPendingActions() {
+    if (runDepth_ > 0) {
+        return;  // the outer run drains the queue
+    }
+    ++runDepth_;
+    // Scripts may queue more (gotos); a bounded number of rounds keeps a loop from hanging.
+    for (size_t i = 0; i < pending_.size() && i < 10000; ++i) {
+        Pending p = pending_[i];
+        if (p.target && p.target->clip) {
+            vm_->run(p.code, p.target);
+        }
+    }
+    pending_.clear();
+    --runDepth_;
+    collectGarbage();
+}
+
+void MoviePlayer::collectGarbage() {
+    if (!heap_->wantsCollect()) {
+        return;
+    }
+    std::vector<Object*> roots = vm_->roots();
+    std::vector<Clip*> stack{root_.get()};
+    while (!stack.empty()) {
+        Clip* c = stack.back();
+        stack.pop_back();
+        if (c->object) {
+            roots.push_back(c->object);
+        }
+        for (auto& [d, child] : c->children) {
+            stack.push_back(child.get());
+        }
+    }
+    heap_->collect(roots);
+}
+
+void MoviePlayer::tick() {
+    advance(*root_);
+    runPendingActions();
+}
+
+void MoviePlayer::play() {
+    root_->playing = true;
+}
+void MoviePlayer::stop() {
+    root_->playing = false;
+}
+
+void MoviePlayer::rewind() {
+    gotoFrame(*root_, 0, false);
+    runPendingActions();
+}
+
+void MoviePlayer::gotoFrame(int n) {
+    gotoFrame(*root_, n, false);
+    runPendingActions();
+}
+
+int MoviePlayer::currentFrame() const {
+    return root_->frame;
+}
+int MoviePlayer::frameCount() const {
+    return root_->frameCount();
+}
+bool MoviePlayer::isPlaying() const {
+    return root_->playing;
+}
+
+bool MoviePlayer::animating(const Clip& clip) const {
+    if (clip.playing && clip.frameCount() > 1) {
+        return true;
+    }
+    for (auto& [d, child] : clip.children) {
+        if (child->isTimeline() && animating(*child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MoviePlayer::isAnimating() const {
+    return animating(*root_);
+}
+
+void MoviePlayer::trace(const std::string& line) {
+    if (trace_) {
+        trace_(line);
+    }
+}
+
+Clip* MoviePlayer::createSprite(Clip& parent, uint16_t characterId, const std::string& name,
+                                int depth) {
+    std::unique_ptr<Clip> clip;
+    if (characterId == 0) {
+        clip = std::make_unique<Clip>(Clip::Kind::Sprite, nullptr, 0);
+        static const swf::Timeline empty{{swf::Frame{}}};
+        clip->timeline = &empty;
+        clip->object = vm_->makeClipObject(*clip);
+    } else {
+        clip = makeClip(characterId);
+    }
+    if (!clip || nesting(parent) >= kMaxNesting) {
+        return nullptr;
+    }
+    clip->parent = &parent;
+    clip->depth = depth;
+    clip->name = name;
+    clip->scripted = true;
+    Clip* raw = clip.get();
+    parent.children[depth] = std::move(clip);
+    if (raw->isTimeline()) {
+        startClip(*raw);
+    }
+    return raw;
+}
+
+void MoviePlayer::removeClip(Clip& clip) {
+    if (clip.parent) {
+        clip.parent->children.erase(clip.depth);
+    }
+}
+
+std::optional<std::string> MoviePlayer::getVariable(const std::string& path) {
+    Value v = vm_->getVariable(path, *root_);
+    if (v.isUndefined()) {
+        return std::nullopt;
+    }
+    return vm_->toString(v);
+}
+
+void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::ColorTransform& cx,
+                              std::vector<DisplayItem>& out) {
+    std::vector<int> openMasks;  // clip depths of the masks in force among these children
+    auto closeMasksBelow = [&](int depth) {
+        while (!openMasks.empty() && openMasks.back() < depth) {
+            openMasks.pop_back();
+            out.push_back({DisplayItem::Kind::MaskEnd});
+        }
+    };
+    for (auto& [depth, childPtr] : clip.children) {
+        Clip& child = *childPtr;
+        closeMasksBelow(depth);
+        swf::Matrix cm = m * child.matrix;
+        swf::ColorTransform ccx = cx * child.colorTransform;
+        if (child.clipDepth > 0) {
+            out.push_back({DisplayItem::Kind::MaskBegin});
+            std::vector<DisplayItem> geometry;
+            if (child.kind == Clip::Kind::Sprite) {
+                appendItems(child, cm, ccx, geometry);
+            } else {
+                geometry.push_back(
+                    {DisplayItem::Kind::Draw, child.character, cm, ccx, child.ratio});
+            }
+            // masks inside a mask only add their geometry
+            for (DisplayItem& g : geometry) {
+                if (g.kind == DisplayItem::Kind::Draw) {
+                    out.push_back(std::move(g));
+                }
+            }
+            out.push_back({DisplayItem::Kind::MaskApply});
+            openMasks.push_back(child.clipDepth);
+            continue;
+        }
+        if (!child.visible) {
+            continue;
+        }
+        switch (child.kind) {
+            case Clip::Kind::Sprite:
+                appendItems(child, cm, ccx, out);
+                break;
+            case Clip::Kind::Button: {
+                const auto& b = std::get<swf::Button>(*child.character);
+                for (const auto& rec : b.records) {
+                    const swf::Character* c = movie_->character(rec.characterId);
+                    if ((rec.states & 1) && c && !std::holds_alternative<swf::Sprite>(*c)) {
+                        out.push_back({DisplayItem::Kind::Draw, c, cm * rec.matrix,
+                                       ccx * rec.colorTransform});
+                    }
+                }
+                break;
+            }
+            case Clip::Kind::EditText: {
+                DisplayItem item{DisplayItem::Kind::Draw, child.character, cm, ccx};
+                const auto& et = std::get<swf::EditText>(*child.character);
+                if (!et.variableName.empty() && child.parent) {
+                    Value v = vm_->getVariable(et.variableName, *child.parent);
+                    child.text = v.isUndefined() ? child.text : vm_->toString(v);
+                }
+                item.text = child.text;
+                out.push_back(std::move(item));
+                break;
+            }
+            default:
+                out.push_back({DisplayItem::Kind::Draw, child.character, cm, ccx, child.ratio});
+                break;
+        }
+    }
+    closeMasksBelow(INT32_MAX);
+}
+
+DisplayList MoviePlayer::displayList() {
+    DisplayList list;
+    list.movie = movie_;
+    list.background = movie_->background;
+    appendItems(*root_, swf::Matrix{}, swf::ColorTransform{}, list.items);
+    return list;
+}
+
+}  // namespace tavo::movie

@@ -1,0 +1,93 @@
+#pragma once
+// Plays one parsed movie: the root timeline, sprite timelines, the display list and the
+// ActionScript that drives them. Knows nothing of pixels; displayList() says what to draw.
+// One player belongs to one thread; the parsed movie it plays is shared and immutable.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "movie/player/Clip.h"
+#include "movie/player/DisplayList.h"
+#include "movie/swf/SwfTypes.h"
+
+namespace tavo::movie {
+
+class Avm1;
+class Heap;
+
+class MoviePlayer {
+public:
+    using TraceSink = std::function<void(const std::string&)>;
+
+    // Builds the root and runs frame 0 (display tags, then actions).
+    explicit MoviePlayer(std::shared_ptr<const swf::Movie> movie, TraceSink trace = {});
+    ~MoviePlayer();
+    MoviePlayer(const MoviePlayer&) = delete;
+    MoviePlayer& operator=(const MoviePlayer&) = delete;
+
+    const swf::Movie& movie() const { return *movie_; }
+    const std::shared_ptr<const swf::Movie>& sharedMovie() const { return movie_; }
+
+    // One frame at the movie's rate: every playing timeline moves on, scripts run.
+    void tick();
+    void play();
+    void stop();
+    // Root timeline to frame 0, stopped; clips placed there go on animating.
+    void rewind();
+    // Root timeline to frame n (0-based, clamped), stopped; runs that frame's actions.
+    void gotoFrame(int n);
+
+    int currentFrame() const;
+    int frameCount() const;
+    bool isPlaying() const;
+    // True while some timeline would change on the next tick.
+    bool isAnimating() const;
+
+    // "_root._level0.NAME", "_level0.NAME", "/:NAME" or any ActionScript path.
+    std::optional<std::string> getVariable(const std::string& path);
+
+    DisplayList displayList();
+    Clip& root() { return *root_; }
+
+    // --- used by the interpreter ---
+    void gotoFrame(Clip& clip, int frame, bool play);
+    void nextFrame(Clip& clip);
+    void prevFrame(Clip& clip);
+    void trace(const std::string& line);
+    Avm1& vm() { return *vm_; }
+    Clip* createSprite(Clip& parent, uint16_t characterId, const std::string& name, int depth);
+    void removeClip(Clip& clip);
+    void runPendingActions();
+
+private:
+    std::unique_ptr<Clip> makeClip(uint16_t characterId);
+    void place(Clip& parent, const swf::PlaceObject& tag);
+    void runFrameTags(Clip& clip, int frame, bool withActions);
+    void startNewChildren(Clip& clip);
+    void startClip(Clip& clip);
+    void advance(Clip& clip);
+    void rebuildTo(Clip& clip, int frame);
+    void appendItems(Clip& clip, const swf::Matrix& m, const swf::ColorTransform& cx,
+                     std::vector<DisplayItem>& out);
+    bool animating(const Clip& clip) const;
+    void collectGarbage();
+
+    std::shared_ptr<const swf::Movie> movie_;
+    TraceSink trace_;
+    std::unique_ptr<Heap> heap_;
+    std::unique_ptr<Avm1> vm_;
+    std::unique_ptr<Clip> root_;
+    struct Pending {
+        Object* target;
+        swf::DoAction code;
+    };
+    std::vector<Pending> pending_;
+    std::vector<uint16_t> initDone_;
+    int instanceCounter_ = 0;
+    int runDepth_ = 0;
+};
+
+}  // namespace tavo::movie

@@ -1,0 +1,92 @@
+#include "movie/player/Object.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tavo::movie {
+
+bool sameName(const std::string& a, const std::string& b, bool caseInsensitive) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    if (!caseInsensitive) {
+        return a == b;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Object::Property* Object::find(const std::string& name, bool caseInsensitive) {
+    for (auto& p : props) {
+        if (sameName(p.name, name, caseInsensitive)) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+void Object::set(const std::string& name, Value v, bool caseInsensitive) {
+    if (Property* p = find(name, caseInsensitive)) {
+        p->value = std::move(v);
+    } else {
+        props.push_back(Property{name, std::move(v)});
+    }
+}
+
+bool Object::remove(const std::string& name, bool caseInsensitive) {
+    auto it = std::find_if(props.begin(), props.end(), [&](const Property& p) {
+        return sameName(p.name, name, caseInsensitive);
+    });
+    if (it == props.end()) {
+        return false;
+    }
+    props.erase(it);
+    return true;
+}
+
+Object* Heap::make(Object::Kind kind, Object* proto) {
+    objects_.push_back(std::make_unique<Object>(kind));
+    objects_.back()->proto = proto;
+    return objects_.back().get();
+}
+
+void Heap::collect(const std::vector<Object*>& roots) {
+    std::vector<Object*> stack(roots.begin(), roots.end());
+    auto push = [&](Object* o) {
+        if (o && !o->marked) {
+            stack.push_back(o);
+        }
+    };
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!o || o->marked) {
+            continue;
+        }
+        o->marked = true;
+        push(o->proto);
+        for (auto& p : o->props) {
+            if (p.value.o) {
+                push(p.value.o);
+            }
+            push(p.getter);
+            push(p.setter);
+        }
+        for (Object* s : o->scope) {
+            push(s);
+        }
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->marked; });
+    for (auto& o : objects_) {
+        o->marked = false;
+    }
+    collectAt_ = std::max<size_t>(4096, objects_.size() * 2);
+}
+
+Heap::~Heap() = default;
+
+}  // namespace tavo::movie

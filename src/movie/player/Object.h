@@ -1,0 +1,86 @@
+#pragma once
+// ActionScript objects and the heap that owns them. Objects refer to each other by plain
+// pointers; the heap frees unreachable ones with a mark-and-sweep between frames.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "movie/player/Value.h"
+
+namespace tavo::movie {
+
+class Avm1;
+class Clip;
+
+using NativeFn = std::function<Value(Avm1& vm, Value self, std::vector<Value>& args)>;
+
+struct FunctionCode {
+    std::shared_ptr<const std::vector<uint8_t>> block;  // keeps the action bytes alive
+    size_t start = 0, length = 0;
+    std::vector<std::string> params;
+    std::vector<uint8_t> paramRegisters;  // DefineFunction2: register per parameter, 0 = none
+    uint8_t registerCount = 0;
+    uint16_t flags = 0;  // DefineFunction2 preload/suppress flags
+    bool v2 = false;
+    std::vector<std::string> constants;  // the constant pool at definition time
+};
+
+class Object {
+public:
+    enum class Kind { Plain, Function, Array, Clip };
+
+    struct Property {
+        std::string name;
+        Value value;
+        bool dontEnum = false;
+        Object* getter = nullptr;
+        Object* setter = nullptr;
+    };
+
+    explicit Object(Kind k) : kind(k) {}
+
+    Kind kind;
+    Object* proto = nullptr;
+    std::vector<Property> props;
+
+    // functions
+    NativeFn native;
+    std::shared_ptr<FunctionCode> code;
+    std::vector<Object*> scope;  // the scope chain captured at definition
+    Clip* definedIn = nullptr;
+
+    // arrays keep their elements as numbered properties plus this length
+    // clips
+    Clip* clip = nullptr;
+
+    bool marked = false;
+
+    Property* find(const std::string& name, bool caseInsensitive);
+    const Property* find(const std::string& name, bool caseInsensitive) const {
+        return const_cast<Object*>(this)->find(name, caseInsensitive);
+    }
+    void set(const std::string& name, Value v, bool caseInsensitive);
+    bool remove(const std::string& name, bool caseInsensitive);
+    bool isFunction() const { return kind == Kind::Function; }
+};
+
+bool sameName(const std::string& a, const std::string& b, bool caseInsensitive);
+
+class Heap {
+public:
+    Object* make(Object::Kind kind, Object* proto);
+    size_t size() const { return objects_.size(); }
+    // Frees every object not reachable from roots. Only safe between action runs.
+    void collect(const std::vector<Object*>& roots);
+    bool wantsCollect() const { return objects_.size() > collectAt_; }
+    ~Heap();
+
+private:
+    std::vector<std::unique_ptr<Object>> objects_;
+    size_t collectAt_ = 4096;
+};
+
+}  // namespace tavo::movie

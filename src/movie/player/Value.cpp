@@ -1,0 +1,77 @@
+#include "movie/player/Value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavo::movie {
+
+std::string numberToString(double n) {
+    if (std::isnan(n)) {
+        return "NaN";
+    }
+    if (std::isinf(n)) {
+        return n > 0 ? "Infinity" : "-Infinity";
+    }
+    if (n == 0) {
+        return "0";
+    }
+    if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", n);
+        return buf;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", n);
+    std::string s = buf;
+    // C prints "1e+021"-style exponents with at least two digits; Flash uses no padding.
+    size_t e = s.find('e');
+    if (e != std::string::npos) {
+        std::string mant = s.substr(0, e);
+        char sign = s[e + 1];
+        std::string digits = s.substr(e + 2);
+        while (digits.size() > 1 && digits[0] == '0') {
+            digits.erase(0, 1);
+        }
+        s = mant + "e" + sign + digits;
+    }
+    return s;
+}
+
+double stringToNumber(const std::string& str, int swfVersion) {
+    const char* p = str.c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+        ++p;
+    }
+    if (*p == 0) {
+        return swfVersion >= 5 ? NAN : 0;
+    }
+    if ((p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) && swfVersion >= 6) {
+        char* end = nullptr;
+        long long v = std::strtoll(p + 2, &end, 16);
+        return *end == 0 && end != p + 2 ? double(int32_t(v)) : NAN;
+    }
+    if (std::strncmp(p, "Infinity", 8) == 0 || std::strncmp(p, "-Infinity", 9) == 0 ||
+        std::strncmp(p, "+Infinity", 9) == 0) {
+        return NAN;  // AVM1 does not parse the word
+    }
+    char* end = nullptr;
+    double v = std::strtod(p, &end);
+    if (end == p) {
+        return NAN;
+    }
+    // strtod accepts "nan", "inf" and hex floats; ActionScript does not.
+    for (const char* q = p; q < end; ++q) {
+        char c = *q;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) {
+            return NAN;
+        }
+    }
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') {
+        ++end;
+    }
+    return *end == 0 ? v : NAN;
+}
+
+}  // namespace tavo::movie

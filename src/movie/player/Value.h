@@ -1,0 +1,43 @@
+#pragma once
+// An ActionScript 1/2 value and the conversions between types as Flash Player does them.
+
+#include <string>
+
+namespace tavo::movie {
+
+class Object;
+
+struct Value {
+    enum class Type { Undefined, Null, Bool, Number, String, Object };
+    Type type = Type::Undefined;
+    bool b = false;
+    double n = 0;
+    std::string s;
+    Object* o = nullptr;
+
+    Value() = default;
+    static Value null() {
+        Value v;
+        v.type = Type::Null;
+        return v;
+    }
+    Value(bool x) : type(Type::Bool), b(x) {}
+    Value(double x) : type(Type::Number), n(x) {}
+    Value(int x) : type(Type::Number), n(x) {}
+    Value(std::string x) : type(Type::String), s(std::move(x)) {}
+    Value(const char* x) : type(Type::String), s(x) {}
+    Value(Object* x) : type(x ? Type::Object : Type::Null), o(x) {}
+
+    bool isUndefined() const { return type == Type::Undefined; }
+    bool isNullish() const { return type == Type::Undefined || type == Type::Null; }
+    bool isObject() const { return type == Type::Object; }
+    bool isString() const { return type == Type::String; }
+    bool isNumber() const { return type == Type::Number; }
+};
+
+// Number printing as ActionScript does it: "100", "0.5", "1e+21", "NaN", "-Infinity".
+std::string numberToString(double n);
+// String to number: decimal, hex "0x..", surrounding blanks; anything else NaN.
+double stringToNumber(const std::string& s, int swfVersion);
+
+}  // namespace tavo::movie

@@ -1,0 +1,391 @@
+#include "movie/render/Renderer.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "movie/render/ShapeCache.h"
+
+namespace tavo::movie {
+
+namespace {
+
+QTransform toQt(const swf::Matrix& m) {
+    return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
+
+int clampChannel(double v) {
+    return std::clamp(int(std::lround(v)), 0, 255);
+}
+
+QColor transformed(const swf::Rgba& c, const swf::ColorTransform& cx) {
+    return QColor(clampChannel(c.r * cx.rm + cx.ra), clampChannel(c.g * cx.gm + cx.ga),
+                  clampChannel(c.b * cx.bm + cx.ba), clampChannel(c.a * cx.am + cx.aa));
+}
+
+QImage transformedImage(const QImage& src, const swf::ColorTransform& cx) {
+    if (cx.isIdentity()) {
+        return src;
+    }
+    QImage img = src.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            QColor c = transformed({uint8_t(qRed(row[x])), uint8_t(qGreen(row[x])),
+                                    uint8_t(qBlue(row[x])), uint8_t(qAlpha(row[x]))},
+                                   cx);
+            row[x] = c.rgba();
+        }
+    }
+    return img;
+}
+
+class Painter {
+public:
+    Painter(QPainter& p, const DisplayList& list, const QTransform& stage)
+        : p_(p), list_(list), stage_(stage) {}
+
+    void draw() {
+        std::vector<QPainterPath> maskStack;
+        bool collecting = false;
+        QPainterPath mask;
+        for (const DisplayItem& item : list_.items) {
+            switch (item.kind) {
+                case DisplayItem::Kind::MaskBegin:
+                    collecting = true;
+                    mask = QPainterPath();
+                    mask.setFillRule(Qt::WindingFill);
+                    break;
+                case DisplayItem::Kind::MaskApply:
+                    collecting = false;
+                    p_.save();
+                    p_.setTransform(QTransform());
+                    p_.setClipPath(mask, Qt::IntersectClip);
+                    break;
+                case DisplayItem::Kind::MaskEnd:
+                    p_.restore();
+                    break;
+                case DisplayItem::Kind::Draw:
+                    if (collecting) {
+                        addToMask(item, mask);
+                    } else {
+                        drawItem(item);
+                    }
+                    break;
+            }
+        }
+    }
+
+private:
+    void addToMask(const DisplayItem& item, QPainterPath& mask) {
+        if (!item.character) {
+            return;
+        }
+        QTransform t = toQt(item.matrix) * stage_;
+        if (std::holds_alternative<swf::Shape>(*item.character) ||
+            std::holds_alternative<swf::MorphShape>(*item.character)) {
+            auto shape = compiledShape(list_.movie, *item.character, item.ratio);
+            mask.addPath(t.map(shape->outline()));
+        } else if (auto* b = std::get_if<swf::Bitmap>(item.character)) {
+            QPainterPath r;
+            r.addRect(0, 0, b->image.width() * 20.0, b->image.height() * 20.0);
+            mask.addPath(t.map(r));
+        } else if (auto* e = std::get_if<swf::EditText>(item.character)) {
+            QPainterPath r;
+            r.addRect(e->bounds.xMin, e->bounds.yMin, e->bounds.width(), e->bounds.height());
+            mask.addPath(t.map(r));
+        }
+    }
+
+    QBrush fillBrush(const swf::FillStyle& f, const swf::ColorTransform& cx) {
+        switch (f.kind) {
+            case swf::FillKind::Solid:
+                return QBrush(transformed(f.color, cx));
+            case swf::FillKind::Linear:
+            case swf::FillKind::Radial:
+            case swf::FillKind::Focal: {
+                QGradientStops stops;
+                for (const auto& r : f.gradient.records) {
+                    stops.push_back({r.ratio / 255.0, transformed(r.color, cx)});
+                }
+                if (stops.empty()) {
+                    return QBrush(Qt::NoBrush);
+                }
+                // Qt needs increasing positions; equal or falling ratios keep file order.
+                for (int i = 1; i < stops.size(); ++i) {
+                    if (stops[i].first <= stops[i - 1].first) {
+                        stops[i].first = std::min(1.0, stops[i - 1].first + 1e-6);
+                    }
+                }
+                QGradient g;
+                if (f.kind == swf::FillKind::Linear) {
+                    g = QLinearGradient(-16384, 0, 16384, 0);
+                } else {
+                    double focal = f.kind == swf::FillKind::Focal ? f.gradient.focal * 16384 : 0;
+                    g = QRadialGradient(QPointF(0, 0), 16384, QPointF(focal, 0));
+                }
+                g.setStops(stops);
+                g.setSpread(f.gradient.spread == 1   ? QGradient::ReflectSpread
+                            : f.gradient.spread == 2 ? QGradient::RepeatSpread
+                                                     : QGradient::PadSpread);
+                if (f.gradient.interpolation == 1) {
+                    g.setInterpolationMode(QGradient::ColorInterpolation);
+                }
+                QBrush brush(g);
+                brush.setTransform(toQt(f.matrix));
+                return brush;
+            }
+            default:
+                return QBrush(Qt::NoBrush);
+        }
+    }
+
+    const swf::Bitmap* bitmap(uint16_t id) {
+        const swf::Character* c = list_.movie->character(id);
+        auto* b = c ? std::get_if<swf::Bitmap>(c) : nullptr;
+        return b && !b->image.isNull() ? b : nullptr;
+    }
+
+    void fillBitmap(const QPainterPath& path, const swf::FillStyle& f,
+                    const swf::ColorTransform& cx) {
+        const swf::Bitmap* b = bitmap(f.bitmapId);
+        if (!b) {
+            return;
+        }
+        QImage img = transformedImage(b->image, cx);
+        bool smooth =
+            f.kind == swf::FillKind::RepeatingBitmap || f.kind == swf::FillKind::ClippedBitmap;
+        p_.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        if (f.kind == swf::FillKind::RepeatingBitmap ||
+            f.kind == swf::FillKind::RepeatingBitmapHard) {
+            QBrush brush(img);
+            brush.setTransform(toQt(f.matrix));
+            p_.fillPath(path, brush);
+        } else {
+            p_.save();
+            p_.setClipPath(path, Qt::IntersectClip);
+            p_.setTransform(toQt(f.matrix) * p_.transform());
+            p_.drawImage(0, 0, img);
+            p_.restore();
+        }
+    }
+
+    void drawShape(const CompiledShape& shape, const swf::ColorTransform& cx) {
+        for (const auto& layer : shape.layers) {
+            for (const auto& f : layer.fills) {
+                if (f.style.isBitmap()) {
+                    fillBitmap(f.path, f.style, cx);
+                    continue;
+                }
+                QBrush brush = fillBrush(f.style, cx);
+                p_.fillPath(f.path, brush);
+            }
+            for (const auto& l : layer.lines) {
+                QPen pen;
+                if (l.style.fill && l.style.fill->isGradient()) {
+                    pen.setBrush(fillBrush(*l.style.fill, cx));
+                } else {
+                    pen.setColor(transformed(l.style.color, cx));
+                }
+                // Flash never draws a line thinner than one pixel.
+                double scale = std::sqrt(std::fabs(p_.transform().determinant()));
+                double width = l.style.width;
+                if (width * scale < 1.0) {
+                    pen.setCosmetic(true);
+                    width = 1.0;
+                }
+                pen.setWidthF(width);
+                pen.setCapStyle(l.style.startCap == 1   ? Qt::FlatCap
+                                : l.style.startCap == 2 ? Qt::SquareCap
+                                                        : Qt::RoundCap);
+                pen.setJoinStyle(l.style.join == 1   ? Qt::BevelJoin
+                                 : l.style.join == 2 ? Qt::MiterJoin
+                                                     : Qt::RoundJoin);
+                pen.setMiterLimit(l.style.miterLimit);
+                p_.strokePath(l.path, pen);
+            }
+        }
+    }
+
+    void drawText(const swf::Text& text, const swf::ColorTransform& cx) {
+        const swf::Font* font = nullptr;
+        QColor color = Qt::black;
+        double x = 0, y = 0, height = 0;
+        QTransform base = toQt(text.matrix) * p_.transform();
+        for (const auto& rec : text.records) {
+            if (rec.fontId) {
+                const swf::Character* c = list_.movie->character(*rec.fontId);
+                font = c ? std::get_if<swf::Font>(c) : nullptr;
+                height = rec.height;
+            }
+            if (rec.color)
+                color = transformed(*rec.color, cx);
+            if (rec.xOffset)
+                x = *rec.xOffset;
+            if (rec.yOffset)
+                y = *rec.yOffset;
+            for (const auto& g : rec.glyphs) {
+                if (font && g.index < font->glyphs.size()) {
+                    QTransform t;
+                    t.translate(x, y);
+                    t.scale(height / font->emSquare, height / font->emSquare);
+                    p_.setTransform(t * base);
+                    p_.fillPath(glyphPath(font->glyphs[g.index]), color);
+                }
+                x += g.advance;
+            }
+        }
+    }
+
+    static std::string plainText(const std::string& html) {
+        std::string out;
+        for (size_t i = 0; i < html.size(); ++i) {
+            if (html[i] == '<') {
+                size_t end = html.find('>', i);
+                if (end == std::string::npos)
+                    break;
+                std::string tag = html.substr(i + 1, end - i - 1);
+                for (char& c : tag)
+                    c = char(std::tolower(uint8_t(c)));
+                if (tag == "br" || tag == "br/" || tag == "/p")
+                    out += '\n';
+                i = end;
+            } else if (html[i] == '&') {
+                static const std::pair<const char*, char> ents[] = {{"&amp;", '&'},
+                                                                    {"&lt;", '<'},
+                                                                    {"&gt;", '>'},
+                                                                    {"&quot;", '"'},
+                                                                    {"&apos;", '\''}};
+                bool done = false;
+                for (auto& [name, ch] : ents) {
+                    if (html.compare(i, std::strlen(name), name) == 0) {
+                        out += ch;
+                        i += std::strlen(name) - 1;
+                        done = true;
+                        break;
+                    }
+                }
+                if (!done)
+                    out += '&';
+            } else {
+                out += html[i];
+            }
+        }
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    }
+
+    void drawEditText(const swf::EditText& e, const std::string& content,
+                      const swf::ColorTransform& cx) {
+        QRectF box(e.bounds.xMin, e.bounds.yMin, e.bounds.width(), e.bounds.height());
+        if (e.border) {
+            p_.fillRect(box, transformed({255, 255, 255, 255}, cx));
+            QPen pen(transformed({0, 0, 0, 255}, cx));
+            pen.setCosmetic(true);
+            p_.setPen(pen);
+            p_.drawRect(box);
+        }
+        std::string text = e.html ? plainText(content) : content;
+        if (text.empty()) {
+            return;
+        }
+        QFont font("DejaVu Sans");
+        const swf::Character* fc = e.fontId ? list_.movie->character(*e.fontId) : nullptr;
+        if (auto* f = fc ? std::get_if<swf::Font>(fc) : nullptr) {
+            if (!f->name.empty())
+                font.setFamily(QString::fromUtf8(f->name.c_str()));
+            font.setBold(f->bold);
+            font.setItalic(f->italic);
+        }
+        font.setPixelSize(std::max(1, int(e.fontHeight)));
+        p_.setFont(font);
+        p_.setPen(transformed(e.color.value_or(swf::Rgba{0, 0, 0, 255}), cx));
+        int align = e.align == 1 ? Qt::AlignRight : e.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        if (e.wordWrap)
+            align |= Qt::TextWordWrap;
+        // Flash keeps a 2-pixel gutter inside the box.
+        QRectF inner = box.adjusted(40 + e.leftMargin, 40, -40 - e.rightMargin, -40);
+        p_.save();
+        p_.setClipRect(box, Qt::IntersectClip);
+        p_.drawText(inner, align | Qt::AlignTop, QString::fromUtf8(text.c_str()));
+        p_.restore();
+    }
+
+    void drawItem(const DisplayItem& item) {
+        if (!item.character || item.colorTransform.am * 255 + item.colorTransform.aa <= 0) {
+            return;
+        }
+        p_.setTransform(toQt(item.matrix) * stage_);
+        const swf::Character& c = *item.character;
+        if (std::holds_alternative<swf::Shape>(c) || std::holds_alternative<swf::MorphShape>(c)) {
+            drawShape(*compiledShape(list_.movie, c, item.ratio), item.colorTransform);
+        } else if (auto* t = std::get_if<swf::Text>(&c)) {
+            drawText(*t, item.colorTransform);
+        } else if (auto* e = std::get_if<swf::EditText>(&c)) {
+            drawEditText(*e, item.text, item.colorTransform);
+        } else if (auto* b = std::get_if<swf::Bitmap>(&c); b && !b->image.isNull()) {
+            // a bitmap placed directly: one bitmap pixel per twip-scaled unit of 20
+            QTransform t;
+            t.scale(20, 20);
+            p_.setTransform(t * p_.transform());
+            p_.drawImage(0, 0, transformedImage(b->image, item.colorTransform));
+        }
+    }
+
+    QPainter& p_;
+    const DisplayList& list_;
+    QTransform stage_;
+};
+
+}  // namespace
+
+QTransform stageTransform(const swf::Rect& stage, const RenderOptions& o) {
+    double sw = std::max(1, stage.width()), sh = std::max(1, stage.height());
+    double w = o.size.width(), h = o.size.height();
+    double sx = w / sw, sy = h / sh;
+    double dx = 0, dy = 0;
+    switch (o.scaleMode) {
+        case ScaleMode::ExactFit:
+            break;
+        case ScaleMode::ShowAll:
+        case ScaleMode::NoBorder: {
+            double s = o.scaleMode == ScaleMode::ShowAll ? std::min(sx, sy) : std::max(sx, sy);
+            dx = (w - sw * s) / 2;
+            dy = (h - sh * s) / 2;
+            sx = sy = s;
+            break;
+        }
+        case ScaleMode::NoScale:
+            sx = sy = 1.0 / 20;
+            dx = (w - sw / 20) / 2;
+            dy = (h - sh / 20) / 2;
+            break;
+    }
+    QTransform t;
+    t.translate(dx, dy);
+    t.scale(sx, sy);
+    t.translate(-stage.xMin, -stage.yMin);
+    return t;
+}
+
+QImage renderDisplayList(const DisplayList& list, const RenderOptions& options) {
+    QSize size = options.size.isValid() && !options.size.isEmpty() ? options.size : QSize(1, 1);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const swf::Rgba& bg = list.background;
+    image.fill(options.background.value_or(QColor(bg.r, bg.g, bg.b)));
+    if (!list.movie) {
+        return image;
+    }
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, options.antialias);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setPen(Qt::NoPen);
+    Painter(p, list, stageTransform(list.movie->stage, options)).draw();
+    return image;
+}
+
+}  // namespace tavo::movie

@@ -1,0 +1,248 @@
+#pragma once
+// Plain structures for the parts of an SWF file the player understands. They hold what the
+// file says, in the file's units (twips, 8.8 and 16.16 fixed point already turned into
+// doubles); nothing here knows about timelines or pixels.
+
+#include <QImage>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tavo::movie::swf {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+    bool operator==(const Rgba&) const = default;
+};
+
+struct Rect {
+    int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    int32_t width() const { return xMax - xMin; }
+    int32_t height() const { return yMax - yMin; }
+};
+
+// x' = a*x + c*y + tx, y' = b*x + d*y + ty; translation in twips.
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Matrix operator*(const Matrix& inner) const {
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+    }
+    bool operator==(const Matrix&) const = default;
+};
+
+// Multipliers (1.0 = unchanged) and additions (0..255 scale) per channel.
+struct ColorTransform {
+    double rm = 1, gm = 1, bm = 1, am = 1;
+    double ra = 0, ga = 0, ba = 0, aa = 0;
+    ColorTransform operator*(const ColorTransform& inner) const {
+        return {rm * inner.rm,      gm * inner.gm,      bm * inner.bm,      am * inner.am,
+                rm * inner.ra + ra, gm * inner.ga + ga, bm * inner.ba + ba, am * inner.aa + aa};
+    }
+    bool isIdentity() const {
+        return rm == 1 && gm == 1 && bm == 1 && am == 1 && ra == 0 && ga == 0 && ba == 0 && aa == 0;
+    }
+    bool operator==(const ColorTransform&) const = default;
+};
+
+struct GradientRecord {
+    uint8_t ratio = 0;
+    Rgba color;
+};
+
+struct Gradient {
+    uint8_t spread = 0;         // 0 pad, 1 reflect, 2 repeat
+    uint8_t interpolation = 0;  // 0 normal RGB, 1 linear RGB
+    double focal = 0;           // -1..1, focal gradients only
+    std::vector<GradientRecord> records;
+};
+
+enum class FillKind : uint8_t {
+    Solid = 0x00,
+    Linear = 0x10,
+    Radial = 0x12,
+    Focal = 0x13,
+    RepeatingBitmap = 0x40,
+    ClippedBitmap = 0x41,
+    RepeatingBitmapHard = 0x42,
+    ClippedBitmapHard = 0x43,
+};
+
+struct FillStyle {
+    FillKind kind = FillKind::Solid;
+    Rgba color;
+    Matrix matrix;
+    Gradient gradient;
+    uint16_t bitmapId = 0;
+    bool isBitmap() const { return uint8_t(kind) >= 0x40; }
+    bool isGradient() const {
+        return kind == FillKind::Linear || kind == FillKind::Radial || kind == FillKind::Focal;
+    }
+};
+
+struct LineStyle {
+    uint16_t width = 0;  // twips
+    Rgba color;
+    uint8_t startCap = 0, endCap = 0;  // 0 round, 1 none, 2 square
+    uint8_t join = 0;                  // 0 round, 1 bevel, 2 miter
+    double miterLimit = 3;
+    bool noHScale = false, noVScale = false;
+    std::optional<FillStyle> fill;
+};
+
+// One shape record. Edges are relative moves from the current pen position.
+struct ShapeRecord {
+    enum class Kind : uint8_t { StyleChange, Straight, Curve } kind = Kind::StyleChange;
+    // style change
+    bool hasMove = false;
+    int32_t moveX = 0, moveY = 0;
+    std::optional<uint32_t> fill0, fill1, line;
+    bool hasNewStyles = false;
+    std::vector<FillStyle> fills;
+    std::vector<LineStyle> lines;
+    // edges: Straight uses dx/dy; Curve uses control delta (cx,cy) then anchor delta (dx,dy)
+    int32_t cx = 0, cy = 0, dx = 0, dy = 0;
+};
+
+struct Shape {
+    Rect bounds;
+    std::vector<FillStyle> fills;
+    std::vector<LineStyle> lines;
+    std::vector<ShapeRecord> records;
+    bool nonZeroFill = false;
+};
+
+// Start and end shapes share record structure; styles are start/end pairs.
+struct MorphShape {
+    Rect startBounds, endBounds;
+    std::vector<FillStyle> startFills, endFills;
+    std::vector<LineStyle> startLines, endLines;
+    std::vector<ShapeRecord> startRecords, endRecords;
+};
+
+struct Bitmap {
+    QImage image;  // premultiplied ARGB32; null when it could not be decoded
+};
+
+struct Glyph {
+    std::vector<ShapeRecord> records;
+};
+
+struct Font {
+    std::string name;
+    bool bold = false, italic = false;
+    double emSquare = 1024;  // units per em of the glyph outlines
+    std::vector<Glyph> glyphs;
+    std::vector<uint16_t> codes;  // character code per glyph
+    std::vector<int16_t> advances;
+    int16_t ascent = 0, descent = 0, leading = 0;
+    bool hasLayout = false;
+};
+
+struct GlyphEntry {
+    uint32_t index = 0;
+    int32_t advance = 0;
+};
+
+struct TextRecord {
+    std::optional<uint16_t> fontId;
+    std::optional<Rgba> color;
+    std::optional<int16_t> xOffset, yOffset;
+    uint16_t height = 0;
+    std::vector<GlyphEntry> glyphs;
+};
+
+struct Text {
+    Rect bounds;
+    Matrix matrix;
+    std::vector<TextRecord> records;
+};
+
+struct EditText {
+    Rect bounds;
+    bool wordWrap = false, multiline = false, password = false, readOnly = false;
+    bool border = false, html = false, useOutlines = false, noSelect = false, autoSize = false;
+    std::optional<uint16_t> fontId;
+    uint16_t fontHeight = 240;
+    std::optional<Rgba> color;
+    uint8_t align = 0;  // 0 left, 1 right, 2 center, 3 justify
+    uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+    int16_t leading = 0;
+    std::string variableName;
+    std::string initialText;
+};
+
+struct PlaceObject {
+    uint16_t depth = 0;
+    bool move = false;  // modify the object at depth (PlaceObject2/3 "move" flag)
+    std::optional<uint16_t> characterId;
+    std::optional<Matrix> matrix;
+    std::optional<ColorTransform> colorTransform;
+    std::optional<uint16_t> ratio;
+    std::optional<std::string> name;
+    std::optional<uint16_t> clipDepth;
+    std::optional<bool> visible;
+};
+
+struct RemoveObject {
+    uint16_t depth = 0;
+};
+
+// Bytes of one action block, shared by every player of the movie.
+struct DoAction {
+    std::shared_ptr<const std::vector<uint8_t>> code;
+};
+
+using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction>;
+
+struct Frame {
+    std::vector<ControlTag> tags;  // in file order
+    std::string label;
+};
+
+struct Timeline {
+    std::vector<Frame> frames;
+    int frameOfLabel(const std::string& label, bool caseInsensitive) const;
+};
+
+struct Sprite {
+    Timeline timeline;
+};
+
+struct ButtonRecord {
+    uint8_t states = 0;  // bit 0 up, 1 over, 2 down, 3 hit test
+    uint16_t characterId = 0;
+    uint16_t depth = 0;
+    Matrix matrix;
+    ColorTransform colorTransform;
+};
+
+struct Button {
+    std::vector<ButtonRecord> records;
+};
+
+using Character = std::variant<Shape, MorphShape, Bitmap, Font, Text, EditText, Sprite, Button>;
+
+struct Movie {
+    uint8_t version = 0;
+    Rect stage;
+    double frameRate = 12;
+    Rgba background{255, 255, 255, 255};
+    Timeline root;
+    std::map<uint16_t, std::shared_ptr<const Character>> characters;
+    // InitAction blocks by sprite id, run once before the sprite is first placed.
+    std::map<uint16_t, DoAction> initActions;
+
+    const Character* character(uint16_t id) const {
+        auto it = characters.find(id);
+        return it == characters.end() ? nullptr : it->second.get();
+    }
+    int frameCount() const { return int(root.frames.size()); }
+};
+
+}  // namespace tavo::movie::swf
