@@ -6,6 +6,7 @@
 #include <QRegion>
 
 #include "layout/LayoutEditor.h"
+#include "layout/LayoutStore.h"
 #include "layout/WidgetGeometry.h"
 #include "platform/Messages.h"
 
@@ -78,11 +79,12 @@ void CSelectFrame::ApplyToTarget(const Rect& r) {
     if (!target_) {
         return;
     }
-    Rect inner = targetInside(r, insets_);
+    const Rect inner = targetInside(r, insets_);
     placeIn(space_, target_, inner);
     target_->update();
     // The bulletin board follows its new rectangle; other targets ignore the message.
-    TavoEvent resized(WM_BOARD_RESIZE, reinterpret_cast<std::intptr_t>(&inner));
+    RECT placed = toRECT(inner);
+    TavoEvent resized(WM_BOARD_RESIZE, reinterpret_cast<std::intptr_t>(&placed));
     QCoreApplication::sendEvent(target_, &resized);
 }
 
