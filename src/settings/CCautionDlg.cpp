@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "settings/DialogUnits.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
@@ -13,6 +14,7 @@ const char* const CCautionDlg::kText =
 
 CCautionDlg::CCautionDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Caution!");
+    useDialogFont(this);
     setFixedSize(duX(230), duY(76));
     auto* text = new QLabel(kText, this);
     text->setGeometry(duRect(7, 7, 216, 42));

@@ -8,6 +8,7 @@
 
 #include "platform/MessageService.h"
 #include "settings/DialogUnits.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
@@ -30,6 +31,7 @@ bool readIntBox(const QLineEdit* box, const char* field, std::int64_t low, std::
 
 CContinuousDlg::CContinuousDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Create continus numbers");
+    useDialogFont(this);
     setFixedSize(duX(200), duY(120));
     (new QLabel("The MIN number:", this))->setGeometry(duRect(10, 12, 80, 10));
     minEdit_ = new QLineEdit(QString::number(min_), this);

@@ -11,12 +11,14 @@
 #include "settings/CImportDlg.h"
 #include "settings/CNumbersPage.h"
 #include "settings/DialogUnits.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
 CGetOuterDataDlg::CGetOuterDataDlg(CNumbersPage& page, NuFileDeal& store, QWidget* parent)
     : QDialog(parent), page_(page), store_(store) {
     setWindowTitle("Get outer data");
+    useDialogFont(this);
     setFixedSize(duX(180), duY(70));
     continuous_ = new QPushButton("Create continus numbers", this);
     continuous_->setGeometry(duRect(20, 12, 140, 17));

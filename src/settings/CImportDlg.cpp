@@ -14,6 +14,7 @@
 
 #include "pool/SplitLine.h"
 #include "settings/DialogUnits.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
@@ -71,6 +72,7 @@ bool readFirstLines(const std::string& path, int count, std::vector<std::string>
 
 CImportDlg::CImportDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Import data from file");
+    useDialogFont(this);
     setFixedSize(duX(280), duY(300));
 
     auto* fileGroup = new QGroupBox("The data file(*.txt)", this);
@@ -113,6 +115,7 @@ CImportDlg::CImportDlg(QWidget* parent) : QDialog(parent) {
     preview_->setColumnWidth(1, 250);
     preview_->setSelectionBehavior(QAbstractItemView::SelectRows);
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    preview_->verticalHeader()->setDefaultSectionSize(preview_->fontMetrics().height() + 4);
     preview_->verticalHeader()->hide();
     (new QLabel("Note:Only 20 numbers are listed here", this))
         ->setGeometry(duRect(7, 260, 266, 10));

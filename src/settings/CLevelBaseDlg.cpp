@@ -16,6 +16,7 @@
 #include "settings/CContinuousDlg.h"
 #include "settings/DialogUnits.h"
 #include "settings/LevelRules.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
@@ -45,12 +46,13 @@ QLabel* label(QWidget* parent, const char* text, QRect rect) {
 CLevelBaseDlg::CLevelBaseDlg(GradeInfo& level, bool defaultLevel, QWidget* parent)
     : QDialog(parent), level_(level) {
     setWindowTitle("The base settings of this prize level");
+    useDialogFont(this);
     setFixedSize(duX(263), duY(252));
 
     label(this, "Prize level name:", duRect(7, 9, 80, 10));
     name_ = new QLineEdit(this);
     name_->setGeometry(duRect(90, 7, 166, 13));
-    label(this, "The quantity of the winning numbers in this prize level:", duRect(7, 26, 200, 10));
+    label(this, "The quantity of the winning numbers in this prize level:", duRect(7, 21, 200, 19));
     quantity_ = numberBox(this, duRect(210, 24, 46, 13), level.base.quantity, true);
     label(this, "The quantity of numbers on the screen:", duRect(7, 43, 200, 10));
     onScreen_ = numberBox(this, duRect(210, 41, 46, 13), level.base.onScreen, true);

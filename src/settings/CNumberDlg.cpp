@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "settings/DialogUnits.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
@@ -13,6 +14,7 @@ CNumberDlg::CNumberDlg(const QString& title, const std::string& number, const st
                        QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(title);
+    useDialogFont(this);
     setFixedSize(duX(215), duY(143));
     (new QLabel("Number:", this))->setGeometry(duRect(7, 9, 201, 10));
     number_ = new QLineEdit(this);

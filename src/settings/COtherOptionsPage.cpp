@@ -44,46 +44,45 @@ COtherOptionsPage::COtherOptionsPage(TavoStatus& status, std::function<void()> k
 
     QGroupBox* start = group(this, "When start the program", duRect(7, 8, 276, 40));
     startStop_ = new QCheckBox("Stop all symbols on the screen to", start);
-    startStop_->setGeometry(inGroup(start, 18, 26, 122, 12));
+    startStop_->setGeometry(inGroup(start, 14, 24, 152, 12));
     startChar_ = new QComboBox(start);
-    startChar_->setGeometry(inGroup(start, 141, 25, 40, 14));
-    (new QLabel(" when start up.", start))->setGeometry(inGroup(start, 183, 27, 80, 10));
+    startChar_->setGeometry(inGroup(start, 168, 23, 36, 14));
+    (new QLabel(" when start up.", start))->setGeometry(inGroup(start, 206, 25, 68, 10));
 
     QGroupBox* buttons = group(this, "Buttons", duRect(7, 62, 276, 40));
     showButtons_ = new QCheckBox("Show buttons on screen.", buttons);
     showButtons_->setGeometry(inGroup(buttons, 17, 82, 200, 12));
 
-    QGroupBox* controls = group(this, "Controls", duRect(7, 120, 276, 80));
+    QGroupBox* controls = group(this, "Controls", duRect(7, 112, 276, 88));
     mouseControl_ = new QCheckBox("Activate the mouse control.", controls);
-    mouseControl_->setGeometry(inGroup(controls, 16, 158, 112, 12));
+    mouseControl_->setGeometry(inGroup(controls, 14, 128, 200, 12));
     const char* modeTexts[] = {"Only use the mouse to draw numbers.",
                                "Only use the mouse to restart symbols.", "The all."};
-    const int modeX[] = {131, 131, 132};
-    const int modeY[] = {141, 160, 179};
+    const int modeY[] = {144, 160, 176};
     mouseModeGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         mouseModes_[i] = new QRadioButton(modeTexts[i], controls);
-        mouseModes_[i]->setGeometry(inGroup(controls, modeX[i], modeY[i], 145, 12));
+        mouseModes_[i]->setGeometry(inGroup(controls, 30, modeY[i], 240, 12));
         mouseModeGroup_->addButton(mouseModes_[i], i);
     }
 
-    QGroupBox* accel = group(this, "Accelerators", duRect(7, 215, 276, 62));
+    QGroupBox* accel = group(this, "Accelerators", duRect(7, 208, 276, 66));
     commands_ = new QComboBox(accel);
-    commands_->setGeometry(inGroup(accel, 14, 243, 150, 14));
+    commands_->setGeometry(inGroup(accel, 14, 238, 150, 14));
     for (const std::string& text : accelCommandTexts()) {
         commands_->addItem(QString::fromStdString(text));
     }
     const char* modifierTexts[] = {"Ctrl", "Shift", "Alt"};
-    const int modifierY[] = {231, 245, 260};
+    const int modifierY[] = {224, 238, 252};
     for (int i = 0; i < 3; ++i) {
         modifiers_[i] = new QRadioButton(modifierTexts[i], accel);
         modifiers_[i]->setAutoExclusive(false);
         modifiers_[i]->setGeometry(inGroup(accel, 173, modifierY[i], 36, 12));
         connect(modifiers_[i], &QRadioButton::clicked, this, [this, i] { onModifierClicked(i); });
     }
-    (new QLabel("+", accel))->setGeometry(inGroup(accel, 212, 245, 8, 10));
+    (new QLabel("+", accel))->setGeometry(inGroup(accel, 212, 240, 8, 10));
     keys_ = new QComboBox(accel);
-    keys_->setGeometry(inGroup(accel, 223, 242, 52, 14));
+    keys_->setGeometry(inGroup(accel, 223, 238, 52, 14));
     // Both lists are worked with the mouse only.
     for (QComboBox* list : {commands_, keys_}) {
         list->installEventFilter(this);

@@ -15,6 +15,7 @@
 #include "settings/COtherOptionsPage.h"
 #include "settings/CPrizeLevelsPage.h"
 #include "settings/DialogUnits.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
@@ -46,6 +47,7 @@ CSettingsDlg::CSettingsDlg(TavoStatus& status, NuFileDeal& store, SettingsHost h
                            QWidget* drawScreen)
     : QDialog(nullptr), status_(status), store_(store), host_(std::move(host)), owner_(drawScreen) {
     setWindowTitle("Settings");
+    useDialogFont(this);
     setFixedSize(duX(311), duY(343));
     setAttribute(Qt::WA_DeleteOnClose, false);
 

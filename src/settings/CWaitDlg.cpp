@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/MessageService.h"
+#include "settings/PageStyle.h"
 
 namespace tavo {
 
@@ -39,6 +40,7 @@ private:
 
 CWaitDlg::CWaitDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Wait for a minute...");
+    useDialogFont(this);
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);

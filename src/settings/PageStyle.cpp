@@ -1,5 +1,6 @@
 #include "settings/PageStyle.h"
 
+#include <QFont>
 #include <QPalette>
 #include <QWidget>
 
@@ -10,6 +11,12 @@ void paintPageWhite(QWidget* page) {
     palette.setColor(QPalette::Window, Qt::white);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
+}
+
+void useDialogFont(QWidget* window) {
+    QFont font = window->font();
+    font.setPixelSize(11);
+    window->setFont(font);
 }
 
 }  // namespace tavo
