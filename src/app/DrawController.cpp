@@ -169,15 +169,15 @@ void DrawController::AfterStop(int drawn) {
 }
 
 void DrawController::KillDrawTimers() {
-    host_.killTimer(kIntervalTimer);
-    host_.killTimer(kShowTimer);
+    host_.killDrawTimer(kIntervalTimer);
+    host_.killDrawTimer(kShowTimer);
 }
 
 void DrawController::DrawCommand() {
     Stop();
     KillDrawTimers();
     if (state_.currentLevel && state_.currentLevel->base.autoDraw == 1) {
-        host_.startTimer(kShowTimer, state_.currentLevel->base.showTime);
+        host_.startDrawTimer(kShowTimer, state_.currentLevel->base.showTime);
     }
 }
 
@@ -231,17 +231,17 @@ void DrawController::OnTimer(DrawTimer id) {
         if (taken() < quantity()) {
             Restart();
         }
-        host_.killTimer(kShowTimer);
-        host_.startTimer(kIntervalTimer, state_.currentLevel->base.autoInterval);
+        host_.killDrawTimer(kShowTimer);
+        host_.startDrawTimer(kIntervalTimer, state_.currentLevel->base.autoInterval);
     } else if (id == kIntervalTimer) {
         if (taken() == quantity() && state_.stopped) {
-            host_.killTimer(kIntervalTimer);
+            host_.killDrawTimer(kIntervalTimer);
             return;
         }
         DrawCommand();
-        host_.killTimer(kIntervalTimer);
+        host_.killDrawTimer(kIntervalTimer);
         if (quantity() > taken()) {
-            host_.startTimer(kShowTimer, state_.currentLevel->base.showTime);
+            host_.startDrawTimer(kShowTimer, state_.currentLevel->base.showTime);
         }
     }
 }

@@ -35,9 +35,9 @@ public:
     virtual void showBoard(int drawn) = 0;
     virtual void hideBoard() = 0;
     virtual void restartScroll() = 0;
-    virtual void applyLevel(GradeInfo& level, GradeInfo* old) = 0;
-    virtual void startTimer(DrawTimer id, int milliseconds) = 0;
-    virtual void killTimer(DrawTimer id) = 0;
+    virtual void applyLevel(GradeInfo& level, const GradeInfo* old) = 0;
+    virtual void startDrawTimer(DrawTimer id, int milliseconds) = 0;
+    virtual void killDrawTimer(DrawTimer id) = 0;
     // New winners are in the status: save it, so that no winner is lost if the machine dies.
     virtual void winnersRecorded() = 0;
 };

@@ -43,9 +43,9 @@ public:
     void showBoard(int drawn) override { ++boardShows; }
     void hideBoard() override { ++boardHides; }
     void restartScroll() override { ++scrollRestarts; }
-    void applyLevel(GradeInfo& level, GradeInfo* old) override { applied.push_back(&level); }
-    void startTimer(DrawTimer id, int ms) override { timers[id] = ms; }
-    void killTimer(DrawTimer id) override { timers.erase(id); }
+    void applyLevel(GradeInfo& level, const GradeInfo* old) override { applied.push_back(&level); }
+    void startDrawTimer(DrawTimer id, int ms) override { timers[id] = ms; }
+    void killDrawTimer(DrawTimer id) override { timers.erase(id); }
     void winnersRecorded() override { ++saves; }
 
     // The (row, bit, frame) of every TM_STOP_SYMBOL since the last clear.

@@ -1,0 +1,211 @@
+#pragma once
+// The draw screen: the one full-screen window of the program, on which the draw runs in
+// front of the audience. It owns the draw status, the number store and every window on the
+// screen, runs the start-up sequence, turns keys, clicks, buttons and the context menu into
+// commands, presents each level (background, banner, board, sounds, symbols) and ends the
+// program through Quit. The draw rules themselves live in DrawController.
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AccelTable.h"
+#include "app/DrawController.h"
+#include "app/MouseControl.h"
+#include "model/TavoStatus.h"
+#include "pool/NuFileDeal.h"
+
+class QMenu;
+
+namespace tavo {
+
+namespace movie {
+class CShockwaveFlash;
+}
+
+class BulletinBoard;
+class CDesignBadge;
+class CFlatButton;
+class CInputLayer;
+class DesignModeHandler;
+class LevelSounds;
+class PlaySym;
+class ScreenBackground;
+class StatusSaver;
+class TavoEvent;
+class TavoSym;
+
+// Command ids of the draw screen.
+enum DrawCommandId : int {
+    ID_QUIT = 3,
+    ID_SHOW_WINNERS = 102,
+    ID_DRAW = 104,
+    ID_RESTART = 106,
+    ID_SETTINGS = 1003,
+    ID_SHOW_WINNERS_ALT = 32772,
+    ID_ROLLING_SYMBOL_SETTINGS = 32779,
+    ID_CHOOSE_SYMBOL_FILE = 32785,
+    ID_BOARD_OPTIONS = 32787,
+    ID_SOUND_OPTIONS = 32789,
+    ID_MASK_OPTIONS = 32792,
+    ID_BASE_SETTINGS = 32794,
+    ID_BACKGROUND_OPTIONS = 32795,
+    ID_LEAVE_DESIGN_MODE = 32800,
+    ID_ENTER_DESIGN_MODE = 32801,
+    ID_RESET = 32802,
+    ID_BANNER_OPTIONS = 32807,
+    ID_HELP = 32812,
+    ID_LOAD_NEW_SYMBOL = 32869,
+};
+
+inline constexpr const char* kResetQuestion =
+    "The system will reset all you settings except the prize draw numbers, Are you sure?\nIf "
+    "you press ok,please restart the program to continue.";
+
+// Flags of the draw screen besides the draw state.
+struct ScreenFlags {
+    bool allowShow = false;
+    bool inputBlocked = false;
+    bool dialogOpen = false;
+    bool layoutEditing = false;
+    bool boardDesigning = false;
+    int openDialogs = 0;
+};
+
+class CDrawScreenDlg : public QWidget, private DrawHost {
+    Q_OBJECT
+public:
+    // programDir: the current directory at start-up, without a trailing separator.
+    explicit CDrawScreenDlg(const std::string& programDir);
+    ~CDrawScreenDlg() override;
+
+    // The start-up sequence: loads the status and the store, creates the windows and asks
+    // the playback for the symbols. The screen shows itself when the symbols stand.
+    void Initialize();
+    void setScreenSize(QSize size) { screenSize_ = size; }
+    QSize screenSize() const { return screenSize_; }
+
+    // Every command id of the menus, buttons, keys and design tools.
+    void OnCommand(int id);
+    void Quit();
+    bool hasQuit() const { return quit_; }
+
+    // --- for design mode (DesignModeHandler) and the dialogs ---
+    void setDesignModeHandler(DesignModeHandler* handler) { design_ = handler; }
+    DesignModeHandler* designModeHandler() const { return design_; }
+    TavoStatus& status() { return status_; }
+    NuFileDeal& store() { return store_; }
+    DrawController& controller() { return controller_; }
+    DrawState& drawState() { return controller_.state(); }
+    ScreenFlags& flags() { return flags_; }
+    GradeInfo& currentLevel() { return *controller_.state().currentLevel; }
+    // Makes a level of status.levels current for the screen and the status (no ApplyLevel).
+    void setCurrentLevel(int levelIndex);
+
+    BulletinBoard* board() const { return board_; }
+    TavoSym* bannerWindow() const { return banner_; }
+    movie::CShockwaveFlash* backgroundPlayer() const { return backgroundPlayer_; }
+    CInputLayer* inputLayer() const { return inputLayer_; }
+    CDesignBadge* designBadge() const { return badge_; }
+    QWidget* settingsWindow() const { return settings_; }
+    // The Main tool while design mode runs (owned by the design-mode handler).
+    QPointer<QWidget>& mainTool() { return mainTool_; }
+    LevelSounds& sounds() { return *sounds_; }
+    const QImage& backgroundImage() const;
+
+    // The first n symbol windows, after every message posted to the playback before.
+    std::vector<TavoSym*> ListSymbols(int n);
+    void PostToSymbols(MessageCode code, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+
+    void ApplyLevel(GradeInfo& level, const GradeInfo* old);
+    // Redraws the current level's background picture (or loads its movie) and repaints.
+    void RenderBackground();
+    void RaiseWindows();
+    void EnableInput(bool on);
+    void ShowBanner();
+    void HideBanner();
+    void ShowBoard();
+    void HideBoard();
+    void SoundCue(int cue);
+    void LoadLevelSounds();
+    void CloseLevelSounds();
+    void RebuildAccelerators();
+    void ShowContextMenu(const QPoint& globalPos);
+    // Design mode for a level index (the context menu uses the current one); false when
+    // there is no handler or it refused.
+    bool EnterDesignMode(int levelIndex);
+
+    // The winners were saved after the last draw (for tests and benchmarks).
+    StatusSaver& saver() { return *saver_; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // DrawHost
+    void postToSymbols(MessageCode code, std::intptr_t wParam, std::intptr_t lParam) override;
+    void soundCue(int cue) override { SoundCue(cue); }
+    void showBoard(int) override { ShowBoard(); }
+    void hideBoard() override { HideBoard(); }
+    void restartScroll() override;
+    void applyLevel(GradeInfo& level, const GradeInfo* old) override { ApplyLevel(level, old); }
+    void startDrawTimer(DrawTimer id, int milliseconds) override;
+    void killDrawTimer(DrawTimer id) override;
+    void winnersRecorded() override;
+
+    void handleMessage(const TavoEvent& message);
+    void onSymbolsReady(int kind);
+    void onSettingsClosed(int result);
+    bool handleKey(QKeyEvent* key);
+    bool handleInputLayer(QEvent* event);
+    void createButtons();
+    void showButtons(bool show);
+    void resolveStartupSymbol();
+    void openSettings();
+    void showWinners();
+    void reset();
+    void showHelp();
+    void ApplyBackground(const GradeInfo& level);
+    void rescanNumbers();
+
+    std::string programDir_;
+    TavoStatus status_;
+    NuFileDeal store_;
+    DrawController controller_;
+    ScreenFlags flags_;
+    QSize screenSize_;
+    AccelTable accel_;
+    MouseControl mouse_;
+
+    std::unique_ptr<PlaySym> playSym_;
+    std::unique_ptr<ScreenBackground> background_;
+    std::unique_ptr<LevelSounds> sounds_;
+    std::unique_ptr<StatusSaver> saver_;
+    CInputLayer* inputLayer_ = nullptr;
+    TavoSym* banner_ = nullptr;
+    movie::CShockwaveFlash* backgroundPlayer_ = nullptr;
+    BulletinBoard* board_ = nullptr;
+    CDesignBadge* badge_ = nullptr;
+    std::array<CFlatButton*, 5> buttons_{};
+    QMenu* menu_ = nullptr;
+    QWidget* settings_ = nullptr;
+    QPointer<QWidget> mainTool_;
+    DesignModeHandler* design_ = nullptr;
+
+    std::unique_ptr<GradeInfo> levelBackup_;
+    int savedDigitCount_ = 0;
+    bool boardNeedsRebuild_ = true;
+    bool quit_ = false;
+    std::map<DrawTimer, int> timers_;  // draw timer id -> Qt timer id
+};
+
+}  // namespace tavo

@@ -1,0 +1,72 @@
+#pragma once
+// The symbol playback: builds, loads, places, stops, rolls and hides every rolling symbol
+// window, driven by TM_ messages posted to it and answering the draw screen with UM_ messages.
+// Qt keeps widgets on the GUI thread, so this object lives there too; the protocol stays
+// message-based and in posting order, so the draw screen never reads the symbols' state.
+//
+// The level records it reads (current level, layout, digit count) are written by the draw
+// screen before it posts the message that makes this object read them.
+
+#include <QObject>
+#include <QSize>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavo {
+
+class GradeInfo;
+class TavoStatus;
+class TavoSym;
+
+inline constexpr const char* kDamagedDataMessage =
+    "The data of the software is damaged, please restart the programe to continue.";
+
+class PlaySym : public QObject {
+    Q_OBJECT
+public:
+    // owner: the draw screen, parent of the symbol windows and receiver of the replies.
+    explicit PlaySym(QWidget* owner);
+    ~PlaySym() override;
+
+    // The screen the automatic layout spreads the symbols over.
+    void setScreenSize(QSize size) { screen_ = size; }
+    // What to do when a stored layout is damaged: end the program as Quit does.
+    void setQuitRequest(std::function<void()> quit) { quit_ = std::move(quit); }
+
+    // True once TM_SHUTDOWN has destroyed every symbol window.
+    bool gone() const { return gone_; }
+    const std::vector<TavoSym*>& symbols() const { return symbols_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    GradeInfo& level() const;
+    int rows() const;
+    int digits() const;
+    std::string movieFor(int bit) const;
+    std::string existingOrDefault(const std::string& path) const;
+    TavoSym* createSymbol();
+    void build();
+    void autoLayout();
+    void setCount(int count);
+    void place();
+    void reloadMovies();
+    void hideRow(int row);
+    void roll(int index, bool all);
+    void setAllFrames(int frame);
+    void stopSymbol(int row, int bit, int frame);
+    void listSymbols(std::vector<TavoSym*>* out, int n);
+    void shutdown();
+
+    QWidget* owner_;
+    TavoStatus* status_ = nullptr;
+    std::vector<TavoSym*> symbols_;
+    int requestedCount_ = 0;
+    QSize screen_;
+    std::function<void()> quit_;
+    bool gone_ = false;
+};
+
+}  // namespace tavo

@@ -1,0 +1,43 @@
+// Tavo: the draw screen. Works in the current directory (the program directory) and runs
+// until Quit.
+
+#include <QApplication>
+#include <filesystem>
+#include <string>
+
+#include "app/CDrawScreenDlg.h"
+#include "app/StartupChecks.h"
+#include "platform/MessageService.h"
+#include "platform/QtMessageService.h"
+
+namespace {
+
+std::string programDirectory() {
+    std::string dir = std::filesystem::current_path().string();
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    return dir;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string programDir = programDirectory();
+    tavo::PrepareDisplayCheck();
+    QApplication app(argc, argv);
+    if (!tavo::DisplayUsable()) {
+        tavo::showMessage(tavo::kPlatformMessage);  // no display: the text goes to stderr
+        return 0;
+    }
+    tavo::QtMessageService messages;
+    tavo::setMessageService(&messages);
+    if (!tavo::MoviePlayerUsable()) {
+        tavo::showMessage(tavo::kMoviePlayerMessage);
+        return 0;
+    }
+
+    tavo::CDrawScreenDlg screen(programDir);
+    screen.Initialize();
+    return app.exec();
+}
