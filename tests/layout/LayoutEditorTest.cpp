@@ -10,9 +10,9 @@
 #include "layout/CAdjustToolDlg.h"
 #include "layout/CSelectFrame.h"
 #include "layout/DesignHost.h"
+#include "layout/GuiApp.h"
 #include "layout/LayoutStore.h"
 #include "layout/WidgetGeometry.h"
-#include "layout/GuiApp.h"
 
 namespace tavo::layout {
 namespace {
