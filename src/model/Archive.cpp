@@ -10,8 +10,6 @@ namespace tavo {
 namespace {
 
 constexpr std::uint16_t kNullTag = 0x0000;
-constexpr std::uint16_t kBigObjectTag = 0x7FFF;
-constexpr std::uint16_t kClassTag = 0x8000;
 constexpr std::uint16_t kNewClassTag = 0xFFFF;
 constexpr std::uint32_t kBigClassFlag = 0x80000000u;
 constexpr std::uint32_t kMaxMapCount = 0x3FFFFFFE;
@@ -60,56 +58,17 @@ ClassId classByName(const std::string& name) {
 }
 
 Archive::Archive(std::string programDir) : storing_(true), programDir_(std::move(programDir)) {
-    out_.reserve(4096);
+    out_.resize(4096);
 }
 
 Archive::Archive(std::span<const std::uint8_t> bytes, std::string programDir)
-    : storing_(false), programDir_(std::move(programDir)), in_(bytes) {
-    loaded_.push_back({nullptr, 0, ClassId::None});
-    copyBudget_ = 4 * bytes.size();
-}
+    : storing_(false),
+      programDir_(std::move(programDir)),
+      in_(bytes),
+      copyBudget_(4 * bytes.size()) {}
 
-void Archive::put(const void* data, std::size_t n) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out_.insert(out_.end(), p, p + n);
-}
-
-void Archive::need(std::size_t n) const {
-    if (n > remaining()) {
-        fail("unexpected end of file");
-    }
-}
-
-void Archive::get(void* data, std::size_t n) {
-    need(n);
-    std::memcpy(data, in_.data() + pos_, n);
-    pos_ += n;
-}
-
-// The host is little-endian like the files (checked below), so items copy as they are.
+// The host is little-endian like the files, so items copy as they are.
 static_assert(std::endian::native == std::endian::little);
-
-void Archive::io(std::uint8_t& v) {
-    storing_ ? put(&v, 1) : get(&v, 1);
-}
-void Archive::io(char& v) {
-    storing_ ? put(&v, 1) : get(&v, 1);
-}
-void Archive::io(std::uint16_t& v) {
-    storing_ ? put(&v, 2) : get(&v, 2);
-}
-void Archive::io(std::uint32_t& v) {
-    storing_ ? put(&v, 4) : get(&v, 4);
-}
-void Archive::io(std::int32_t& v) {
-    storing_ ? put(&v, 4) : get(&v, 4);
-}
-void Archive::io(RECT& v) {
-    storing_ ? put(&v, sizeof v) : get(&v, sizeof v);
-}
-void Archive::io(POINT& v) {
-    storing_ ? put(&v, sizeof v) : get(&v, sizeof v);
-}
 
 std::uint32_t Archive::readLengthPrefix(bool& wide) {
     wide = false;
@@ -191,7 +150,7 @@ void Archive::io(std::string& v) {
                 io(d);
             }
         }
-        put(v.data(), n);
+        std::memcpy(grow(n), v.data(), n);
         return;
     }
     bool wide = false;
@@ -285,10 +244,16 @@ void Archive::ioStringList(std::vector<std::string>& items) {
 }
 
 std::uint32_t Archive::nextIndex() {
-    if (mapCount_ >= kMaxMapCount) {
+    return takeIndexes(1);
+}
+
+std::uint32_t Archive::takeIndexes(std::size_t n) {
+    if (n >= kMaxMapCount - mapCount_) {
         fail("too many objects");
     }
-    return mapCount_++;
+    const std::uint32_t first = mapCount_;
+    mapCount_ += std::uint32_t(n);
+    return first;
 }
 
 void Archive::writeObjectTag(ClassId id) {
@@ -302,7 +267,7 @@ void Archive::writeObjectTag(ClassId id) {
         io(tag);
         io(schema);
         io(len);
-        put(name.data(), name.size());
+        std::memcpy(grow(name.size()), name.data(), name.size());
     } else if (classIndex < kBigObjectTag) {
         std::uint16_t tag = std::uint16_t(kClassTag | classIndex);
         io(tag);
@@ -313,6 +278,31 @@ void Archive::writeObjectTag(ClassId id) {
         io(big);
     }
     nextIndex();  // the object itself
+}
+
+const Archive::ClassEntry* Archive::findClass(std::uint32_t index) const {
+    const auto it =
+        std::lower_bound(classes_.begin(), classes_.end(), index,
+                         [](const ClassEntry& e, std::uint32_t i) { return e.index < i; });
+    return it != classes_.end() && it->index == index ? &*it : nullptr;
+}
+
+const void* Archive::findObject(std::uint32_t index, ClassId expected) {
+    auto it =
+        std::upper_bound(objects_.begin(), objects_.end(), index,
+                         [](std::uint32_t i, const ObjectRun& r) { return i < r.firstIndex; });
+    if (it == objects_.begin() || index - (--it)->firstIndex >= it->count) {
+        fail("reference of the wrong kind");  // assigned, but to a class
+    }
+    if (it->id != expected) {
+        fail("object of an unexpected class");
+    }
+    const std::size_t cost = std::max<std::size_t>(it->maxBodySize, 1);
+    if (cost > copyBudget_) {
+        fail("too many back references");
+    }
+    copyBudget_ -= cost;
+    return it->base + (index - it->firstIndex) * it->stride;
 }
 
 const void* Archive::readObjectTag(ClassId expected) {
@@ -329,8 +319,9 @@ const void* Archive::readObjectTag(ClassId expected) {
         if (len >= kMaxClassName) {
             fail("class name too long");
         }
-        std::string name(len, '\0');
-        get(name.data(), len);
+        need(len);
+        const std::string name(reinterpret_cast<const char*>(in_.data() + pos_), len);
+        pos_ += len;
         const ClassId id = classByName(name);
         if (id == ClassId::None) {
             fail("unknown class");
@@ -339,7 +330,8 @@ const void* Archive::readObjectTag(ClassId expected) {
             fail("unsupported schema");
         }
         classIndex = nextIndex();
-        loaded_.push_back({nullptr, 0, id});
+        classes_.push_back({classIndex, id});
+        loadedClassIndex_[std::size_t(id)] = classIndex;
     } else {
         std::uint32_t index = tag;
         bool isClass = false;
@@ -351,41 +343,42 @@ const void* Archive::readObjectTag(ClassId expected) {
             isClass = true;
             index = tag & ~kClassTag;
         }
-        if (index == 0 || index >= loaded_.size()) {
+        if (index == 0 || index >= mapCount_) {
             fail("reference to an unassigned index");
         }
-        const LoadEntry& entry = loaded_[index];
-        if (isClass != (entry.object == nullptr)) {
-            fail("reference of the wrong kind");
-        }
-        if (entry.id != expected) {
-            fail("object of an unexpected class");
-        }
         if (!isClass) {
-            const std::size_t cost = std::max<std::size_t>(entry.bodySize, 1);
-            if (cost > copyBudget_) {
-                fail("too many back references");
-            }
-            copyBudget_ -= cost;
-            return entry.object;
+            return findObject(index, expected);
+        }
+        if (findClass(index) == nullptr) {
+            fail("reference of the wrong kind");  // assigned, but to an object
         }
         classIndex = index;
     }
-    if (loaded_[classIndex].id != expected) {
+    if (findClass(classIndex)->id != expected) {
         fail("object of an unexpected class");
     }
     return nullptr;
 }
 
-std::uint32_t Archive::registerObject(const void* object, ClassId id) {
-    const std::uint32_t index = nextIndex();
-    loaded_.push_back({object, 0, id});
-    return index;
+std::size_t Archive::registerObjects(const void* first, std::size_t count, std::size_t stride,
+                                     std::size_t bodySize, ClassId id) {
+    const std::uint32_t index = takeIndexes(count);
+    const auto* base = static_cast<const unsigned char*>(first);
+    if (!objects_.empty()) {
+        ObjectRun& last = objects_.back();
+        if (last.id == id && last.stride == stride && last.firstIndex + last.count == index &&
+            last.base + last.count * stride == base) {
+            last.count += std::uint32_t(count);
+            last.maxBodySize = std::max(last.maxBodySize, bodySize);
+            return objects_.size() - 1;
+        }
+    }
+    objects_.push_back({index, std::uint32_t(count), base, stride, bodySize, id});
+    return objects_.size() - 1;
 }
 
-void Archive::finishObject(std::uint32_t index, std::size_t bodyStart) {
-    const std::size_t size = pos_ - bodyStart;
-    loaded_[index].bodySize = std::uint32_t(std::min<std::size_t>(size, 0xFFFFFFFFu));
+void Archive::finishObject(std::size_t run, std::size_t bodyStart) {
+    objects_[run].maxBodySize = std::max(objects_[run].maxBodySize, pos_ - bodyStart);
 }
 
 }  // namespace tavo

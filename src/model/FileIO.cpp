@@ -14,17 +14,19 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
     if (fd < 0) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.reserve(std::size_t(st.st_size));
-    } else if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }
-    std::uint8_t chunk[65536];
+    // Read straight into a buffer of the file's size; grow if it turns out longer.
+    std::vector<std::uint8_t> bytes(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 65536);
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (used == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -35,9 +37,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
         if (n == 0) {
             break;
         }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        used += std::size_t(n);
     }
     ::close(fd);
+    bytes.resize(used);
     return bytes;
 }
 

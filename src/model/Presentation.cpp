@@ -23,13 +23,6 @@ void LotteryBanner::serialize(Archive& ar) {
     ar.io(rect);
 }
 
-void SerialPt::serialize(Archive& ar) {
-    POINT p{x, y};
-    ar.io(p);
-    x = p.x;
-    y = p.y;
-}
-
 void SerialPtArray::serialize(Archive& ar) {
     ar.io(count);
     ar.io(bounds);

@@ -3,6 +3,7 @@
 // layout, masked digits, and the three sounds.
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/Archive.h"
@@ -46,7 +47,10 @@ public:
     std::int32_t x = 0;
     std::int32_t y = 0;
 
-    void serialize(Archive& ar);
+    // A point block: x then y.
+    static constexpr auto kFields = std::tuple{&SerialPt::x, &SerialPt::y};
+
+    void serialize(Archive& ar) { ar.ioFields(*this); }
     friend bool operator==(const SerialPt&, const SerialPt&) = default;
 };
 

@@ -2,6 +2,7 @@
 // A pair of unsigned words: the element of winner lists and of the mask list.
 
 #include <cstdint>
+#include <tuple>
 
 #include "model/Archive.h"
 
@@ -14,10 +15,10 @@ public:
     std::uint32_t value = 0;
     std::uint32_t flag = 0;
 
-    void serialize(Archive& ar) {
-        ar.io(flag);  // the file holds the second field first
-        ar.io(value);
-    }
+    // The file holds the second field first.
+    static constexpr auto kFields = std::tuple{&SUINT::flag, &SUINT::value};
+
+    void serialize(Archive& ar) { ar.ioFields(*this); }
     friend bool operator==(const SUINT&, const SUINT&) = default;
 };
 

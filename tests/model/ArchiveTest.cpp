@@ -66,9 +66,10 @@ TEST(Archive, CountItems) {
         std::size_t n = c.count;
         Archive out("");
         out.ioCount(n);
-        EXPECT_EQ(out.bytes(), hex(c.bytes));
+        const Bytes bytes = out.takeBytes();
+        EXPECT_EQ(bytes, hex(c.bytes));
 
-        Archive in(out.bytes(), "");
+        Archive in(bytes, "");
         std::size_t back = 1;
         in.ioCount(back, 0);
         EXPECT_EQ(back, c.count);
@@ -207,7 +208,8 @@ TEST(Archive, HostileStringLengthsAreRejected) {
     for (const char* prefix :
          {"FF FF FF FF FF FF 7F", "FF FE FF FF FF FF FF FF FF 7F", "FF FE FF FF FE FF"}) {
         std::string text;
-        Archive in(cat({hex(prefix), ascii("abc")}), "");
+        const Bytes bytes = cat({hex(prefix), ascii("abc")});
+        Archive in(bytes, "");
         EXPECT_THROW(in.io(text), ArchiveError) << prefix;
     }
 }
