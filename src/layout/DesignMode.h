@@ -9,18 +9,15 @@
 
 #include "app/DesignModeHandler.h"
 #include "layout/DesignHost.h"
+#include "present/design/CBannerDlg.h"
+#include "present/design/CBoardSettingsDlg.h"
+#include "present/design/CMainToolDlg.h"
 #include "present/design/DesignScreen.h"
 
 namespace tavo {
 class CDrawScreenDlg;
 class GradeInfo;
 }  // namespace tavo
-
-namespace tavo::design {
-class CBannerDlg;
-class CBoardSettingsDlg;
-class CMainToolDlg;
-}  // namespace tavo::design
 
 namespace tavo::layout {
 
