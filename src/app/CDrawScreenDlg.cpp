@@ -375,6 +375,11 @@ void CDrawScreenDlg::Quit() {
     playSym_.reset();
     delete settings_;
     settings_ = nullptr;
+    // A reset deletes the saved files; a snapshot of the last draw must not bring them back.
+    saver_->Flush();
+    if (status_.saveDisabled) {
+        status_.DeleteSavedFiles();
+    }
     QCoreApplication::exit(0);
 }
 

@@ -1,0 +1,330 @@
+// The draw screen on the offscreen platform, in a temporary program directory with the
+// default presentation files: start-up, keys, mouse, context menu, playback messages,
+// saving after a draw, the winners list.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "AppTestSupport.h"
+#include "app/CDrawScreenDlg.h"
+#include "app/CInputLayer.h"
+#include "app/CWinningNumbersDlg.h"
+#include "app/PlaySym.h"
+#include "app/StatusSaver.h"
+#include "app/TavoSym.h"
+#include "model/FileIO.h"
+#include "movie/CShockwaveFlash.h"
+#include "platform/MessageService.h"
+
+namespace tavo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the event loop until pred holds or the time is up.
+template <class Pred>
+bool waitFor(Pred pred, int milliseconds = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void copyDefaults(const std::string& to) {
+    const fs::path defaults = fs::path(TAVO_BINARY_DIR) / "defaults";
+    if (!fs::exists(defaults)) {
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(defaults)) {
+        fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
+class DrawScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { copyDefaults(dir.path()); }
+
+    // Starts a draw screen in the directory and waits until it shows.
+    void start() {
+        screen = std::make_unique<CDrawScreenDlg>(dir.path());
+        screen->setScreenSize(QSize(800, 600));
+        screen->Initialize();
+        ASSERT_TRUE(waitFor([&] { return screen->isVisible(); })) << "never became visible";
+        ASSERT_TRUE(screen->drawState().symbolsReady);
+    }
+    void settle() {
+        waitFor([] { return false; }, 100);
+    }
+    int winners() { return screen->status().TotalTaken(); }
+    void clickLayer(QPoint at, bool dbl = false) {
+        QWidget* layer = screen->inputLayer();
+        if (dbl) {
+            QTest::mouseDClick(layer, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mouseClick(layer, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    TempDir dir;
+    MessageRecorder messages;
+    std::unique_ptr<CDrawScreenDlg> screen;
+};
+
+TEST_F(DrawScreenTest, FirstStartShowsOneRowOfThreeRollingSymbols) {
+    start();
+    EXPECT_EQ(screen->status().numberBase.numberCount, 100);
+    EXPECT_EQ(screen->status().levels.size(), 1u);
+    const auto symbols = screen->ListSymbols(3);
+    ASSERT_EQ(symbols.size(), 3u);
+    for (TavoSym* s : symbols) {
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(s->player()->currentFrame(), 0);
+        EXPECT_GT(s->width(), 0);
+    }
+    EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
+}
+
+TEST_F(DrawScreenTest, StartsWithoutAnyDefaultFile) {
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        fs::remove(entry.path());
+    }
+    start();
+    // The missing symbol movie is reported; the screen still runs and draws.
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 1);
+}
+
+TEST_F(DrawScreenTest, KeysDrawRestartAndIgnoreOthers) {
+    start();
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    QTest::keyClick(screen.get(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(winners(), 0);
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 1);
+    EXPECT_TRUE(screen->drawState().stopped);
+    QTest::keyClick(screen.get(), Qt::Key_Space);  // refused while stopped
+    EXPECT_EQ(winners(), 1);
+    QTest::keyClick(screen.get(), Qt::Key_Return);
+    EXPECT_FALSE(screen->drawState().stopped);
+    EXPECT_TRUE(screen->isVisible()) << "Escape and Enter must not close the screen";
+
+    // a key changed on the options page takes effect when the table is rebuilt
+    screen->status().options.accel[0] = {FVIRTKEY | FALT, 0x44, 104};
+    screen->RebuildAccelerators();
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 1);
+    QTest::keyClick(screen.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(winners(), 2);
+}
+
+TEST_F(DrawScreenTest, StopFramesReachTheSymbols) {
+    start();
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    settle();
+    const std::string number = screen->drawState().currentWinner.number;
+    const auto symbols = screen->ListSymbols(3);
+    const std::vector<int> frames = screen->controller().FramesOf(number);
+    for (int bit = 0; bit < 3; ++bit) {
+        EXPECT_EQ(symbols[bit]->player()->currentFrame(), frames[2 - bit]) << "bit " << bit;
+    }
+}
+
+TEST_F(DrawScreenTest, MouseDrawsRestartsAndSkipsTheButtonStrip) {
+    start();
+    clickLayer({795, 595});  // bottom-right strip
+    EXPECT_EQ(winners(), 0);
+    clickLayer({100, 100});
+    EXPECT_EQ(winners(), 1);
+    clickLayer({100, 100}, true);  // double-click: restart, its release draws nothing
+    EXPECT_FALSE(screen->drawState().stopped);
+    EXPECT_EQ(winners(), 1);
+
+    screen->status().options.mouseControl = 0;
+    clickLayer({100, 100});
+    EXPECT_EQ(winners(), 1);
+
+    screen->status().options.mouseControl = 1;
+    screen->status().options.mouseMode = 1;  // restart only
+    clickLayer({100, 100});
+    EXPECT_EQ(winners(), 1);
+}
+
+TEST_F(DrawScreenTest, ContextMenuOffersTheMainEntries) {
+    start();
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            return;
+        }
+        for (QAction* a : menu->actions()) {
+            if (!a->isSeparator()) {
+                seen << a->text();
+            }
+        }
+        menu->close();
+    });
+    QTest::mousePress(screen->inputLayer(), Qt::RightButton, Qt::NoModifier, {200, 200});
+    EXPECT_EQ(seen, (QStringList{"Settings...", "Show winning numbers", "Enter design mode", "Help",
+                                 "Reset", "Quit"}));
+    QTest::mouseRelease(screen->inputLayer(), Qt::RightButton, Qt::NoModifier, {200, 200});
+}
+
+TEST_F(DrawScreenTest, EveryDrawIsOnDiskAtOnce) {
+    start();
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    screen->saver().Flush();
+    TavoStatus reread;
+    reread.programDir = dir.path();
+    reread.LoadStatus({});
+    ASSERT_GE(reread.levels.size(), 1u);
+    ASSERT_EQ(reread.levels[0]->taken.count, 1);
+    EXPECT_EQ(int(reread.levels[0]->taken.items[0].value), screen->drawState().currentWinner.index);
+}
+
+TEST_F(DrawScreenTest, ResetAnsweredNoChangesNothing) {
+    start();
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    messages.answerNext(MsgAnswer::No);
+    screen->OnCommand(ID_RESET);
+    EXPECT_FALSE(screen->hasQuit());
+    messages.answerNext(MsgAnswer::Yes);
+    screen->OnCommand(ID_RESET);
+    EXPECT_TRUE(screen->hasQuit());
+    screen.reset();  // the destruction saves nothing after a reset
+    EXPECT_FALSE(fs::exists(dir.file("TavoStatus.dat")));
+    EXPECT_FALSE(fs::exists(dir.file("default.TavoScheme")));
+    EXPECT_TRUE(fs::exists(dir.file("data.dat")));
+}
+
+TEST_F(DrawScreenTest, TwoLevelsFollowEachOther) {
+    {
+        TavoStatus prepared;
+        prepared.programDir = dir.path();
+        prepared.levels.push_back(std::make_unique<GradeInfo>());
+        for (const char* name : {"First", "Second"}) {
+            auto level = std::make_unique<GradeInfo>();
+            level->base.name = name;
+            level->base.quantity = 1;
+            prepared.levels.push_back(std::move(level));
+        }
+        prepared.lastLevelIndex = 2;
+        ASSERT_TRUE(prepared.SaveScheme(kWorkingSchemeName));
+    }
+    start();
+    EXPECT_EQ(screen->status().currentLevelIndex, 1);
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    QTest::keyClick(screen.get(), Qt::Key_Return);
+    EXPECT_EQ(screen->status().currentLevelIndex, 2);
+    EXPECT_FALSE(screen->drawState().symbolsReady) << "not ready until the symbols are placed";
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 1) << "a draw before the symbols stand is refused";
+    ASSERT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }));
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 2);
+    EXPECT_EQ(screen->status().levels[2]->taken.count, 1);
+}
+
+// The playback in isolation: messages handled in posting order, addressed by row and bit.
+TEST_F(DrawScreenTest, PlaybackMessagesInOrder) {
+    start();
+    TavoStatus& status = screen->status();
+    status.numberBase.digitCount = 4;
+    status.currentLevel->base.onScreen = 3;
+    status.currentLevel->symbol.layoutValid = 0;
+    screen->PostToSymbols(TM_SET_COUNT, 12);
+    screen->PostToSymbols(TM_PLACE_SYMBOLS);
+    screen->PostToSymbols(TM_STOP_SYMBOL, DrawController::StopParam(1, 0), 7);
+    auto all = screen->ListSymbols(12);
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_EQ(all[4]->player()->currentFrame(), 7) << "row 1, bit 0 with D = 4 is window 4";
+
+    screen->PostToSymbols(TM_ROLL, 4, 0);
+    screen->PostToSymbols(TM_STOP_SYMBOL, DrawController::StopParam(0, 1), 5);
+    status.currentLevel->base.onScreen = 1;
+    status.numberBase.digitCount = 6;
+    status.currentLevel->symbol.layoutValid = 0;
+    screen->PostToSymbols(TM_SET_COUNT, 6);
+    screen->PostToSymbols(TM_PLACE_SYMBOLS);
+    all = screen->ListSymbols(12);
+    EXPECT_EQ(all[4]->player()->currentFrame(), 0) << "TM_ROLL with lParam 0 rewinds one";
+    EXPECT_EQ(all[1]->player()->currentFrame(), 5);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(all[i]->isVisible(), i < 6) << "window " << i;
+    }
+}
+
+TEST(WinnersListTest, GroupsCopyOutputAndClear) {
+    DrawRig rig(std::vector<std::string>{"11", "22", "33", "44"}, 3);
+    rig.status.programDir = rig.dir.path();
+    rig.level(1).taken.Add(0);
+    rig.level(3).taken.Add(1);
+    rig.level(3).taken.Add(2);
+    rig.level(0).taken.Add(3);
+    rig.level(1).base.name = "First";
+    rig.level(3).base.name = "Third";
+
+    CWinningNumbersDlg dialog(rig.status, rig.store);
+    const auto& rows = dialog.rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].levelLabel, "First");
+    EXPECT_EQ(rows[1].levelLabel, "Third");
+    EXPECT_EQ(rows[2].levelLabel, "");
+    EXPECT_EQ(rows[3].levelLabel, "Other winning numbers");
+    EXPECT_EQ(dialog.list()->model()->index(2, 0).data().toString(), "3");
+
+    dialog.CopyNumbers();
+    const std::string text = FormatWinnersText(rows);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+
+    const std::string out = rig.dir.file("out.txt");
+    dialog.setFileChooser([&](QWidget*, const QString&) { return QString::fromStdString(out); });
+    dialog.OutputNumbers();
+    auto bytes = ReadWholeFile(out);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), text);
+    EXPECT_EQ(rig.status.options.outputFile, out);
+
+    // ticking the automatic file asks for its name; Cancel keeps the box ticked, old name
+    const std::string before = rig.status.options.autoOutputFile;
+    EXPECT_EQ(before, rig.dir.file("WinningNumbers.txt"));
+    dialog.setFileChooser([](QWidget*, const QString&) { return QString(); });
+    dialog.autoOutputBox()->click();
+    EXPECT_TRUE(dialog.autoOutputBox()->isChecked());
+    EXPECT_EQ(rig.status.options.autoOutputFile, before);
+
+    MessageRecorder messages;
+    bool cleared = false;
+    dialog.setClearedHandler([&] { cleared = true; });
+    messages.answerNext(MsgAnswer::No);
+    dialog.ClearAllNumbers();
+    EXPECT_EQ(rig.status.TotalTaken(), 4);
+    messages.answerNext(MsgAnswer::Yes);
+    dialog.ClearAllNumbers();
+    EXPECT_EQ(rig.status.TotalTaken(), 0);
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(dialog.list()->model()->rowCount(), 0);
+
+    dialog.reject();
+    EXPECT_EQ(rig.status.options.autoOutput, 1);
+}
+
+}  // namespace
+}  // namespace tavo::test
