@@ -10,9 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "pool/RecordFormat.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavo::pool {
 
@@ -41,35 +44,17 @@ private:
 template <typename OnRecord>
 void IndexScanner::feed(const unsigned char* data, std::size_t length, OnRecord&& onRecord) {
     const std::uint64_t base = position_;
-    std::size_t i = 0;
-    while (i < length) {
-        const unsigned char first = inInfo_ ? kRecordMark0 : kNumberMark0;
-        const unsigned char second = inInfo_ ? kRecordMark1 : kNumberMark1;
-        if (!pendingMark_) {
-            const void* hit = std::memchr(data + i, first, length - i);
-            if (hit == nullptr) {
-                break;
-            }
-            i = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - data) + 1;
-            pendingMark_ = true;
-            continue;
-        }
-        const unsigned char byte = data[i];
-        const std::uint64_t at = base + i;  // position of the mark's second byte
-        ++i;
-        if (byte != second) {
-            pendingMark_ = byte == first;
-            continue;
-        }
-        pendingMark_ = false;
+    // The awaited mark is complete with its second byte at data[at].
+    auto markEnds = [&](std::size_t at) {
+        const std::uint64_t position = base + at;
         if (!inInfo_) {
-            numberLength_ = at - 1 - recordStart_;
-            infoStart_ = at + 1;
+            numberLength_ = position - 1 - recordStart_;
+            infoStart_ = position + 1;
             inInfo_ = true;
-            continue;
+            return;
         }
-        const std::uint64_t infoLength = at - 1 - infoStart_;
-        const std::uint64_t end = at + 1;
+        const std::uint64_t infoLength = position - 1 - infoStart_;
+        const std::uint64_t end = position + 1;
         if (numberLength_ <= kMaxTextLength && infoLength <= kMaxTextLength && end <= kDataLimit) {
             IndexEntry entry;
             entry.offset = static_cast<std::uint32_t>(recordStart_);
@@ -81,6 +66,44 @@ void IndexScanner::feed(const unsigned char* data, std::size_t length, OnRecord&
         }
         recordStart_ = end;
         inInfo_ = false;
+    };
+    // data[p] is FD or FE: it starts the awaited mark when the next byte completes it. The
+    // other field's mark byte is plain text. A mark's second byte is never FD or FE, so no
+    // candidate lies inside a mark just found.
+    auto candidate = [&](std::size_t p) {
+        if (data[p] != (inInfo_ ? kRecordMark0 : kNumberMark0)) {
+            return;
+        }
+        if (p + 1 == length) {
+            pendingMark_ = true;  // completed, or not, by the next block's first byte
+        } else if (data[p + 1] == (inInfo_ ? kRecordMark1 : kNumberMark1)) {
+            markEnds(p + 1);
+        }
+    };
+    if (pendingMark_ && length > 0) {
+        pendingMark_ = false;
+        if (data[0] == (inInfo_ ? kRecordMark1 : kNumberMark1)) {
+            markEnds(0);
+        }
+    }
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i fd = _mm_set1_epi8(static_cast<char>(kNumberMark0));
+    const __m128i fe = _mm_set1_epi8(static_cast<char>(kRecordMark0));
+    for (; i + 16 <= length; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, fd), _mm_cmpeq_epi8(v, fe))));
+        while (mask != 0) {
+            candidate(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < length; ++i) {
+        if (data[i] == kNumberMark0 || data[i] == kRecordMark0) {
+            candidate(i);
+        }
     }
     position_ = base + length;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,7 @@ public:
 
 private:
     struct Progress;
+    class RecordAppender;
 
     std::string pathOf(const char* name) const;
     bool openFiles();
@@ -125,7 +127,8 @@ private:
     bool prepareAppend(std::uint64_t& position);
     bool appendRecordAt(std::uint64_t position, std::size_t numberLength, std::size_t infoLength,
                         const std::string& bytes);
-    bool finishAppend(std::uint64_t end, bool writeOk);
+    std::unique_ptr<RecordAppender> startAppend();
+    void finishAppend(RecordAppender& appender);
     bool copyRange(pool::StoreFile& to, std::uint64_t& toPos, std::uint64_t from, std::uint64_t end,
                    Progress& progress);
     bool createTemp(pool::StoreFile& temp);

@@ -1,5 +1,5 @@
 // Bulk appends: AppendRange and ImportTextFile. Records are gathered in one buffer and
-// written to the end of data.dat a buffer at a time; the index is rebuilt afterwards.
+// written to the end of data.dat a buffer at a time.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,45 +24,73 @@ namespace {
 // it is nearly all blanks, and is skipped.
 constexpr std::size_t kMaxLine = 4 * 1048576;
 
-class RecordAppender {
+}  // namespace
+
+// Gathers records and, when the index can simply be extended, their entries; writes both a
+// buffer at a time.
+class NuFileDeal::RecordAppender {
 public:
-    RecordAppender(pool::StoreFile& file, std::uint64_t position)
-        : file_(file), position_(position) {
+    RecordAppender(pool::StoreFile& data, pool::StoreFile* index, std::uint64_t position,
+                   std::uint64_t indexPosition)
+        : data_(data), index_(index), position_(position), indexPosition_(indexPosition) {
         buffer_.reserve(pool::kAppendBuffer + 2 * pool::kMaxTextLength + 4);
+        if (index_ != nullptr) {
+            entries_.reserve(pool::kAppendBuffer / 2);
+        }
     }
 
     // false when the record would pass the 4 GiB limit of data.dat (nothing added then).
     bool add(std::string_view number, std::string_view info) {
-        std::uint64_t length = number.size() + info.size() + 4;
-        if (position_ + buffer_.size() + length > pool::kDataLimit) {
+        const std::uint64_t at = position_ + buffer_.size();
+        if (at + number.size() + info.size() + 4 > pool::kDataLimit) {
             return false;
         }
         pool::appendRecord(buffer_, number, info);
+        if (index_ != nullptr) {
+            pool::IndexEntry entry;
+            entry.offset = static_cast<std::uint32_t>(at);
+            entry.numberLength = static_cast<std::uint16_t>(number.size());
+            entry.infoLength = static_cast<std::uint16_t>(info.size());
+            unsigned char raw[pool::kEntrySize];
+            pool::encodeEntry(entry, raw);
+            entries_.append(reinterpret_cast<const char*>(raw), sizeof raw);
+        }
         if (buffer_.size() >= pool::kAppendBuffer) {
             flush();
         }
         return true;
     }
 
-    // Writes what is gathered; false (and errno kept) after the first failed write.
+    // Writes what is gathered, data before entries; false after the first failed write.
     bool flush() {
         if (ok_ && !buffer_.empty()) {
-            ok_ = file_.writeAt(position_, buffer_.data(), buffer_.size());
+            ok_ = data_.writeAt(position_, buffer_.data(), buffer_.size());
             position_ += ok_ ? buffer_.size() : 0;
         }
+        if (ok_ && !entries_.empty()) {
+            ok_ = index_->writeAt(indexPosition_, entries_.data(), entries_.size());
+            indexPosition_ += ok_ ? entries_.size() : 0;
+        }
         buffer_.clear();
+        entries_.clear();
         return ok_;
     }
 
     bool ok() const { return ok_; }
+    bool extendsIndex() const { return index_ != nullptr; }
     std::uint64_t position() const { return position_; }
 
 private:
-    pool::StoreFile& file_;
+    pool::StoreFile& data_;
+    pool::StoreFile* index_;
     std::uint64_t position_;
+    std::uint64_t indexPosition_;
     std::string buffer_;
+    std::string entries_;
     bool ok_ = true;
 };
+
+namespace {
 
 std::string skippedReport(const ImportResult& result) {
     std::string text = std::to_string(result.skipped) +
@@ -79,14 +107,32 @@ std::string skippedReport(const ImportResult& result) {
 
 }  // namespace
 
-bool NuFileDeal::finishAppend(std::uint64_t end, bool writeOk) {
-    bool ok = writeOk && data_.sync();
+std::unique_ptr<NuFileDeal::RecordAppender> NuFileDeal::startAppend() {
+    std::uint64_t position = 0;
+    if (!prepareAppend(position)) {
+        return nullptr;
+    }
+    // When index.dat ends exactly at the append position its entries can simply be extended;
+    // otherwise the whole index is rebuilt once the records are written.
+    const std::uint32_t count = GetCount();
+    pool::IndexEntry last;
+    bool extend = count == 0 ? position == 0 : readEntry(count - 1, last) && last.end() == position;
+    const std::uint64_t indexPosition = std::uint64_t{count} * pool::kEntrySize;
+    extend = extend && index_.truncate(indexPosition);
+    return std::make_unique<RecordAppender>(data_, extend ? &index_ : nullptr, position,
+                                            indexPosition);
+}
+
+void NuFileDeal::finishAppend(RecordAppender& appender) {
+    bool ok = appender.flush() && data_.sync();
     if (!ok) {
         pool::showFileFailure("dataFile:", data_.lastError());
     }
-    appendEnd_ = end;
+    appendEnd_ = appender.position();
+    if (ok && appender.extendsIndex() && index_.sync()) {
+        return;
+    }
     RebuildIndex();
-    return ok;
 }
 
 int NuFileDeal::AppendRange(std::int32_t min, std::int32_t max) {
@@ -94,20 +140,19 @@ int NuFileDeal::AppendRange(std::int32_t min, std::int32_t max) {
         return 1;
     }
     ready_ = false;
-    std::uint64_t position = 0;
-    if (!prepareAppend(position)) {
+    std::unique_ptr<RecordAppender> appender = startAppend();
+    if (!appender) {
         ready_ = true;
         return 1;
     }
     std::uint64_t total = min > max ? 0 : std::uint64_t(std::int64_t{max} - min + 1);
-    RecordAppender appender(data_, position);
     {
         Progress progress(progress_, total);
         char text[16];
         std::uint64_t done = 0;
-        for (std::int64_t value = min; value <= max && appender.ok(); ++value) {
+        for (std::int64_t value = min; value <= max && appender->ok(); ++value) {
             auto end = std::to_chars(text, text + sizeof text, value).ptr;
-            if (!appender.add(std::string_view(text, end - text), {})) {
+            if (!appender->add(std::string_view(text, end - text), {})) {
                 showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
                 break;
             }
@@ -116,8 +161,7 @@ int NuFileDeal::AppendRange(std::int32_t min, std::int32_t max) {
             }
         }
     }
-    bool written = appender.flush();
-    finishAppend(appender.position(), written);
+    finishAppend(*appender);
     ready_ = true;
     return 1;
 }
@@ -140,32 +184,30 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
         return result;
     }
     ready_ = false;
-    std::uint64_t position = 0;
-    if (!prepareAppend(position)) {
+    std::unique_ptr<RecordAppender> appender = startAppend();
+    if (!appender) {
         ::close(fd);
         ready_ = true;
         result.result = -1;
         return result;
     }
-    RecordAppender appender(data_, position);
-    std::string number;
-    std::string info;
     auto addLine = [&](std::string_view line, bool overlong) {
         ++result.lines;
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
+        SplitParts parts;
         if (!overlong) {
-            SplitLine(line, separator, number, info);
+            parts = SplitLineParts(line, separator);
         }
-        if (overlong || !pool::recordProblem(number, info).empty()) {
+        if (overlong || !pool::recordProblem(parts.number, parts.info).empty()) {
             ++result.skipped;
             if (result.skippedLines.size() < ImportResult::kMaxListed) {
                 result.skippedLines.push_back(result.lines);
             }
             return true;
         }
-        if (!appender.add(number, info)) {
+        if (!appender->add(parts.number, parts.info)) {
             result.storeFull = true;
             return false;
         }
@@ -181,7 +223,7 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
     int readError = 0;
     {
         Progress progress(progress_, static_cast<std::uint64_t>(st.st_size));
-        while (going && appender.ok()) {
+        while (going && appender->ok()) {
             ssize_t got = ::read(fd, block.data(), block.size());
             if (got < 0 && errno == EINTR) {
                 continue;
@@ -225,8 +267,7 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
         }
     }
     ::close(fd);
-    bool written = appender.flush();
-    finishAppend(appender.position(), written);
+    finishAppend(*appender);
     ready_ = true;
     if (readError != 0) {
         showMessage(

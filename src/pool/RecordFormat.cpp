@@ -1,15 +1,23 @@
 #include "pool/RecordFormat.h"
 
+#include <cstring>
+
 namespace tavo::pool {
 
 namespace {
 
 bool containsPair(std::string_view text, unsigned char first, unsigned char second) {
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i - 1]) == first &&
-            static_cast<unsigned char>(text[i]) == second) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(end - p)));
+        if (p == nullptr || p + 1 >= end) {
+            return false;
+        }
+        if (static_cast<unsigned char>(p[1]) == second) {
             return true;
         }
+        ++p;
     }
     return false;
 }
@@ -55,12 +63,17 @@ std::string recordProblem(std::string_view number, std::string_view info) {
 }
 
 void appendRecord(std::string& out, std::string_view number, std::string_view info) {
-    out.append(number);
-    out.push_back(static_cast<char>(kNumberMark0));
-    out.push_back(static_cast<char>(kNumberMark1));
-    out.append(info);
-    out.push_back(static_cast<char>(kRecordMark0));
-    out.push_back(static_cast<char>(kRecordMark1));
+    const std::size_t at = out.size();
+    out.resize(at + number.size() + info.size() + 4);
+    char* p = out.data() + at;
+    std::memcpy(p, number.data(), number.size());
+    p += number.size();
+    *p++ = static_cast<char>(kNumberMark0);
+    *p++ = static_cast<char>(kNumberMark1);
+    std::memcpy(p, info.data(), info.size());
+    p += info.size();
+    *p++ = static_cast<char>(kRecordMark0);
+    *p = static_cast<char>(kRecordMark1);
 }
 
 }  // namespace tavo::pool

@@ -22,9 +22,10 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-void SplitLine(std::string_view line, std::string_view separator, std::string& number,
-               std::string& info) {
-    std::size_t at = separator.empty() ? std::string_view::npos : line.find(separator);
+SplitParts SplitLineParts(std::string_view line, std::string_view separator) {
+    std::size_t at = separator.empty()       ? std::string_view::npos
+                     : separator.size() == 1 ? line.find(separator[0])
+                                             : line.find(separator);
     std::string_view numberPart = line;
     std::string_view infoPart;
     if (at == 0) {
@@ -34,8 +35,14 @@ void SplitLine(std::string_view line, std::string_view separator, std::string& n
         numberPart = line.substr(0, at);
         infoPart = line.substr(at + separator.size());
     }
-    number.assign(TrimBlanks(numberPart));
-    info.assign(TrimBlanks(infoPart));
+    return {TrimBlanks(numberPart), TrimBlanks(infoPart)};
+}
+
+void SplitLine(std::string_view line, std::string_view separator, std::string& number,
+               std::string& info) {
+    SplitParts parts = SplitLineParts(line, separator);
+    number.assign(parts.number);
+    info.assign(parts.info);
 }
 
 }  // namespace tavo

@@ -12,6 +12,13 @@ namespace tavo {
 void SplitLine(std::string_view line, std::string_view separator, std::string& number,
                std::string& info);
 
+// The same split as views into line (or the literal "0"), for callers that avoid copies.
+struct SplitParts {
+    std::string_view number;
+    std::string_view info;
+};
+SplitParts SplitLineParts(std::string_view line, std::string_view separator);
+
 // The white space SplitLine trims, removed from both ends.
 std::string_view TrimBlanks(std::string_view text);
 
