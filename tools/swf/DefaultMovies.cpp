@@ -195,7 +195,10 @@ uint16_t defineRolling(Movie& movie, const SymbolArt& art) {
 
 // ---- background --------------------------------------------------------------------------
 
-constexpr int kLightFrames = 96;  // four seconds per cycle
+// The lights move slowly, so half the symbol's frame rate looks as smooth and costs half as
+// much to draw at full screen.
+constexpr double kLightRate = 12;
+constexpr int kLightFrames = 96;  // eight seconds per cycle
 
 uint16_t bokehShape(Movie& movie, uint32_t colour) {
     return filledShape(movie, Path().circle(0, 0, 100),
@@ -210,19 +213,13 @@ uint16_t bokehShape(Movie& movie, uint32_t colour) {
 // few twinkles. Every motion completes whole cycles per loop, so the loop has no seam.
 uint16_t defineLights(Movie& movie) {
     const double W = kBackgroundWidth, H = kBackgroundHeight;
-    const double reach = H + 240;
-    // A bright core inside a fainter halo gives the beam a soft edge.
-    const std::vector<double> core{-10, 0, 10, 0, 170, reach, -170, reach};
-    Shape beamShape;
-    beamShape.add(Path().polygon({-22, 0, 22, 0, 250, reach, -250, reach}).polygon(core),
-                  beamShape.addFill(FillStyle::linear(
-                      0, 0, 0, reach, {{0, rgb(0xffe0a0, 30)}, {255, rgb(0xffe0a0, 0)}})));
-    beamShape.add(
-        Path().polygon(core),
-        beamShape.addFill(FillStyle::linear(
+    const double reach = H + 100;
+    // One fill per beam: large translucent areas are what costs most to draw.
+    const uint16_t beam = filledShape(
+        movie, Path().polygon({-12, 0, 12, 0, 160, reach, -160, reach}),
+        FillStyle::linear(
             0, 0, 0, reach,
-            {{0, rgb(0xfff0c8, 60)}, {140, rgb(0xffe0a0, 22)}, {255, rgb(0xffe0a0, 0)}})));
-    const uint16_t beam = movie.defineShape(beamShape);
+            {{0, rgb(0xfff0c8, 64)}, {140, rgb(0xffe0a0, 24)}, {255, rgb(0xffe0a0, 0)}}));
     const uint16_t bokeh[] = {bokehShape(movie, 0xffc65a), bokehShape(movie, 0xff6fb4),
                               bokehShape(movie, 0x64c8ff), bokehShape(movie, 0xb48cff)};
     const uint16_t sparkle = twinkleShape(movie, 22, rgb(0xffe9a0));
@@ -392,7 +389,7 @@ Movie symbolMovie() {
 
 Movie backgroundMovie() {
     const double W = kBackgroundWidth, H = kBackgroundHeight;
-    Movie movie(W, H, kFrameRate);
+    Movie movie(W, H, kLightRate);
     movie.setBackgroundColor(rgb(0x080118));
     const uint16_t sky = filledShape(movie, Path().rect(0, 0, W, H),
                                      FillStyle::radial(W / 2, H * 0.3, W * 0.8, H * 1.05,
@@ -401,9 +398,9 @@ Movie backgroundMovie() {
                                                         {200, rgb(0x120430)},
                                                         {255, rgb(0x080118)}}));
     const uint16_t floor = filledShape(
-        movie, Path().ellipse(W / 2, H + 120, W * 0.62, 360),
+        movie, Path().ellipse(W / 2, H + 80, W * 0.5, 300),
         FillStyle::radial(
-            W / 2, H + 120, W * 0.62, 360,
+            W / 2, H + 80, W * 0.5, 300,
             {{0, rgb(0xff9a3c, 110)}, {160, rgb(0xff6a3c, 40)}, {255, rgb(0xff6a3c, 0)}}));
     const uint16_t lights = defineLights(movie);
     movie.place(1, sky);
