@@ -2,7 +2,9 @@
 // from the file format's record definitions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,29 @@ TEST(SwfWriter, SignedBitsCountTheSignBit) {
     EXPECT_EQ(BitWriter::signedBits(-2), 2);
     EXPECT_EQ(BitWriter::signedBits(255), 9);
     EXPECT_EQ(BitWriter::signedBits(-256), 9);
+}
+
+TEST(SwfWriter, RejectsWhatTheFormatCannotHold) {
+    Shape shape;
+    EXPECT_THROW(shape.add(Path().rect(0, 0, 1, 1), 1), std::out_of_range);  // no such fill
+    std::vector<GradientStop> nine(9, GradientStop{0, {}});
+    shape.add(Path().rect(0, 0, 1, 1), shape.addFill(FillStyle::linear(0, 0, 1, 0, nine)));
+    EXPECT_THROW(shape.encode(3), std::length_error);
+    EXPECT_NO_THROW(shape.encode(4));  // DefineShape4 allows 15 stops
+    Movie movie(10, 10, 12);
+    EXPECT_THROW(movie.defineShape(shape, 5), std::invalid_argument);
+}
+
+TEST(SwfWriter, FailedSaveLeavesNoFile) {
+    const std::string missingDir = testing::TempDir() + "/no-such-dir/movie.swf";
+    EXPECT_FALSE(Movie(10, 10, 12).save(missingDir));
+    EXPECT_FALSE(std::filesystem::exists(missingDir + ".tmp"));
+
+    const std::string path = testing::TempDir() + "/writer-save.swf";
+    ASSERT_TRUE(Movie(10, 10, 12).save(path, true));
+    EXPECT_EQ(std::filesystem::file_size(path), Movie(10, 10, 12).encode(true).size());
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    std::filesystem::remove(path);
 }
 
 }  // namespace
