@@ -160,9 +160,8 @@ Value Avm1::toPrimitive(const Value& v) {
     if (!v.isObject()) {
         return v;
     }
-    if (v.o->kind == Object::Kind::Clip) {
-        return Value(toString(v));
-    }
+    // Flash calls valueOf only; an object whose valueOf gives an object stays an object, so
+    // "clip + 1" is NaN while "clip + 'a'" concatenates its text.
     Value valueOf = getMember(v, "valueOf");
     if (valueOf.isObject() && valueOf.o->isFunction()) {
         std::vector<Value> none;
@@ -171,7 +170,7 @@ Value Avm1::toPrimitive(const Value& v) {
             return r;
         }
     }
-    return Value(toString(v));
+    return v;
 }
 
 double Avm1::toNumber(const Value& v) {
@@ -187,9 +186,6 @@ double Avm1::toNumber(const Value& v) {
         case Value::Type::String:
             return stringToNumber(v.s, version_);
         case Value::Type::Object: {
-            if (v.o->kind == Object::Kind::Clip || v.o->isFunction()) {
-                return NAN;
-            }
             Value p = toPrimitive(v);
             return p.isObject() ? NAN : toNumber(p);
         }
@@ -243,12 +239,8 @@ std::string Avm1::toString(const Value& v) {
     if (ts.isObject() && ts.o->isFunction() && callDepth_ < kMaxCallDepth) {
         std::vector<Value> none;
         Value r = call(ts, v, none);
-        if (r.isString()) {
-            return r.s;
-        }
-        if (!r.isObject()) {
-            return toString(r);
-        }
+        // a toString that gives no text makes Flash print the object's type
+        return r.isString() ? r.s : "[type Object]";
     }
     return "[object Object]";
 }
@@ -524,6 +516,9 @@ Value Avm1::lookupScope(Context& ctx, const std::string& name, bool& found) {
 }
 
 Value Avm1::resolveTarget(Context& ctx, const std::string& path) {
+    if (path.find("//") != std::string::npos) {
+        return {};
+    }
     if (path.empty()) {
         return ctx.target && ctx.target->object ? Value(ctx.target->object) : Value();
     }
@@ -584,9 +579,84 @@ bool Avm1::resolvePath(Context& ctx, const std::string& path, Value& owner, std:
     return false;
 }
 
+bool Avm1::hasMember(const Value& target, const std::string& name) {
+    if (!target.isObject()) {
+        return false;
+    }
+    bool ci = caseInsensitive();
+    if (target.o->clip && (clipPropIndex(name) >= 0 || sameName(name, "_parent", true))) {
+        return true;
+    }
+    for (Object* p = target.o; p; p = p->proto) {
+        if (p->find(name, ci)) {
+            return true;
+        }
+        if (Clip* c = p->clip) {
+            for (auto& [d, child] : c->children) {
+                if (child->object && sameName(child->name, name, ci)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// A dotted path ("a.b.c") is tried against each scope in turn, innermost first, and
+// answers from the first scope where its owner exists and has the last name.
+bool Avm1::resolveDotted(Context& ctx, const std::string& path, Value& owner, std::string& last,
+                         bool forWrite) {
+    size_t dot = path.rfind('.');
+    std::string head = path.substr(0, dot);
+    last = path.substr(dot + 1);
+    size_t firstEnd = head.find('.');
+    std::string first = head.substr(0, firstEnd);
+    std::string rest = firstEnd == std::string::npos ? "" : head.substr(firstEnd + 1);
+    auto walk = [&](Value v) {
+        size_t i = 0;
+        while (!rest.empty() && i <= rest.size() && v.isObject()) {
+            size_t j = rest.find('.', i);
+            v = getMember(v, rest.substr(i, j == std::string::npos ? std::string::npos : j - i));
+            if (j == std::string::npos) {
+                break;
+            }
+            i = j + 1;
+        }
+        return v;
+    };
+    std::vector<Object*> scopes(ctx.scope.rbegin(), ctx.scope.rend());
+    scopes.push_back(global_);
+    bool special = sameName(first, "this", caseInsensitive()) || sameName(first, "_root", true) ||
+                   sameName(first, "_level0", true) || sameName(first, "_global", true) ||
+                   sameName(first, "_parent", true);
+    if (special) {
+        bool found;
+        owner = walk(lookupScope(ctx, first, found));
+        return owner.isObject();
+    }
+    for (Object* s : scopes) {
+        Value sv(s);
+        if (!hasMember(sv, first)) {
+            continue;
+        }
+        Value o = walk(getMember(sv, first));
+        if (o.isObject() && (forWrite || hasMember(o, last))) {
+            owner = o;
+            return true;
+        }
+    }
+    return false;
+}
+
 Value Avm1::getVariableIn(Context& ctx, const std::string& name) {
+    bool pathLike = name.find_first_of(":/") != std::string::npos;
+    bool dotted = !pathLike && name.find('.') != std::string::npos && name[0] != '.' &&
+                  !(name[0] >= '0' && name[0] <= '9');
     Value owner;
     std::string last;
+    if (dotted) {
+        return resolveDotted(ctx, name, owner, last, false) ? getMember(owner, last) : Value();
+    }
     if (resolvePath(ctx, name, owner, last)) {
         return owner.isNullish() ? Value() : getMember(owner, last);
     }
@@ -598,8 +668,16 @@ Value Avm1::getVariableIn(Context& ctx, const std::string& name) {
 }
 
 void Avm1::setVariableIn(Context& ctx, const std::string& name, const Value& v) {
+    bool pathLike = name.find_first_of(":/") != std::string::npos;
+    bool dotted = !pathLike && name.find('.') != std::string::npos && name[0] != '.';
     Value owner;
     std::string last;
+    if (dotted) {
+        if (resolveDotted(ctx, name, owner, last, true)) {
+            setMember(owner, last, v);
+        }
+        return;
+    }
     if (resolvePath(ctx, name, owner, last)) {
         setMember(owner, last, v);
         return;
@@ -626,6 +704,16 @@ Value Avm1::getVariable(const std::string& path, Clip& base) {
         ctx.self = Value(base.object);
     }
     return getVariableIn(ctx, path);
+}
+
+void Avm1::setVariable(const std::string& path, Clip& base, const Value& v) {
+    Context ctx;
+    ctx.target = &base;
+    if (base.object) {
+        ctx.scope.push_back(base.object);
+        ctx.self = Value(base.object);
+    }
+    setVariableIn(ctx, path, v);
 }
 
 // ---------------------------------------------------------------- calls
@@ -778,7 +866,8 @@ Value Avm1::compareLess(const Value& a, const Value& b) {
 }
 
 Value Avm1::add2(const Value& a, const Value& b) {
-    Value pa = toPrimitive(a), pb = toPrimitive(b);
+    Value pb = toPrimitive(b);  // Flash converts the right operand first
+    Value pa = toPrimitive(a);
     if (pa.isString() || pb.isString()) {
         return Value(toString(pa) + toString(pb));
     }
@@ -1381,7 +1470,7 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                 case 0x8C: {  // GotoLabel
                     std::string label = r.cstring();
                     if (ctx.target && ctx.target->timeline) {
-                        int f = ctx.target->timeline->frameOfLabel(label, caseInsensitive());
+                        int f = ctx.target->timeline->frameOfLabel(label);
                         if (f >= 0)
                             player_.gotoFrame(*ctx.target, f, false);
                     }
@@ -1403,9 +1492,7 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                         }
                         double n = stringToNumber(s, version_);
                         if (c && c->timeline) {
-                            frame = std::isfinite(n)
-                                        ? int(n) - 1
-                                        : c->timeline->frameOfLabel(s, caseInsensitive());
+                            frame = std::isfinite(n) ? int(n) - 1 : c->timeline->frameOfLabel(s);
                         }
                     } else {
                         double n = toNumber(f);
@@ -1577,9 +1664,7 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                     }
                     if (c && c->timeline && c->object) {
                         double n = stringToNumber(s, version_);
-                        int frame = std::isfinite(n)
-                                        ? int(n) - 1
-                                        : c->timeline->frameOfLabel(s, caseInsensitive());
+                        int frame = std::isfinite(n) ? int(n) - 1 : c->timeline->frameOfLabel(s);
                         if (frame >= 0 && frame < c->frameCount() && callDepth_ < kMaxCallDepth) {
                             for (const auto& tag : c->timeline->frames[size_t(frame)].tags) {
                                 if (auto* a = std::get_if<swf::DoAction>(&tag)) {

@@ -29,6 +29,7 @@ public:
 
     // Looks up a variable or path as GetVariable would from the clip's own scripts.
     Value getVariable(const std::string& path, Clip& base);
+    void setVariable(const std::string& path, Clip& base, const Value& v);
 
     Value call(const Value& fn, const Value& self, std::vector<Value>& args);
     Value getMember(const Value& target, const std::string& name);
@@ -73,6 +74,9 @@ private:
     // Splits "a.b:c" style names into the object the path names and the last name.
     bool resolvePath(Context& ctx, const std::string& path, Value& owner, std::string& last);
     Value resolveTarget(Context& ctx, const std::string& path);
+    bool resolveDotted(Context& ctx, const std::string& path, Value& owner, std::string& last,
+                       bool forWrite);
+    bool hasMember(const Value& target, const std::string& name);
     Value lookupScope(Context& ctx, const std::string& name, bool& found);
     Clip* clipOf(const Value& v) const;
     Value getClipProperty(Clip& clip, int index);

@@ -27,7 +27,7 @@ int frameArg(Avm1& vm, Clip& c, const Value& v) {
     if (v.isString()) {
         double n = stringToNumber(v.s, vm.version());
         if (!std::isfinite(n)) {
-            return c.timeline ? c.timeline->frameOfLabel(v.s, vm.caseInsensitive()) : -1;
+            return c.timeline ? c.timeline->frameOfLabel(v.s) : -1;
         }
         return int(n) - 1;
     }
@@ -197,6 +197,8 @@ void installObjectMethods(Avm1& vm) {
 void installFunctions(Avm1& vm) {
     Object* g = vm.global();
     auto fn = [&](const char* name, NativeFn f) { method(vm, g, name, std::move(f)); };
+    g->props.push_back({"NaN", Value(NAN), true});
+    g->props.push_back({"Infinity", Value(INFINITY), true});
     fn("ASSetPropFlags", [](Avm1&, Value, std::vector<Value>&) -> Value { return {}; });
     fn("isNaN", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
         return Value(std::isnan(vm.toNumber(arg(a, 0))));

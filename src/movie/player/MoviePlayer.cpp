@@ -253,7 +253,9 @@ void MoviePlayer::gotoFrame(Clip& clip, int frame, bool play) {
         return;
     }
     clip.playing = play;
-    frame = std::clamp(frame, 0, clip.frameCount() - 1);
+    if (frame < 0 || frame >= clip.frameCount()) {
+        return;  // Flash ignores a goto past the timeline
+    }
     if (frame == clip.frame) {
         return;
     }
@@ -370,7 +372,9 @@ bool MoviePlayer::isAnimating() const {
 
 void MoviePlayer::trace(const std::string& line) {
     if (trace_) {
-        trace_(line);
+        std::string text = line;
+        std::replace(text.begin(), text.end(), '\r', '\n');  // Flash ends a line at CR too
+        trace_(text);
     }
 }
 

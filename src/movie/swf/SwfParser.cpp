@@ -11,18 +11,14 @@
 
 namespace tavo::movie::swf {
 
-int Timeline::frameOfLabel(const std::string& label, bool caseInsensitive) const {
+int Timeline::frameOfLabel(const std::string& label) const {
+    // Frame labels ignore case in every version.
     auto same = [&](const std::string& a) {
         if (a.size() != label.size()) {
             return false;
         }
         for (size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = label[i];
-            if (caseInsensitive) {
-                x = char(std::tolower(uint8_t(x)));
-                y = char(std::tolower(uint8_t(y)));
-            }
-            if (x != y) {
+            if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(label[i]))) {
                 return false;
             }
         }

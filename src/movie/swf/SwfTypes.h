@@ -207,7 +207,7 @@ struct Frame {
 
 struct Timeline {
     std::vector<Frame> frames;
-    int frameOfLabel(const std::string& label, bool caseInsensitive) const;
+    int frameOfLabel(const std::string& label) const;  // -1 when absent
 };
 
 struct Sprite {

@@ -1,0 +1,183 @@
+// The semantics the draw screen relies on, on small movies made with the SWF writer.
+
+#include <gtest/gtest.h>
+
+#include "MovieFixtures.h"
+
+namespace tavo::movie::test {
+namespace {
+
+// Frame 0 sets the symbol variables and stops; frames 1 and 2 set "shown".
+w::Movie symbolLikeMovie() {
+    w::Movie m(100, 50, 24, 6);
+    m.doAction(w::Actions().set("SymbolsBits", "0123456789").set("cx", 100).set("cy", 50).stop());
+    m.showFrame();
+    m.doAction(w::Actions().set("shown", 1));
+    m.showFrame();
+    m.doAction(w::Actions().set("shown", 2));
+    m.showFrame();
+    return m;
+}
+
+TEST(MoviePlayer, FrameZeroActionsAnswerGetVariableAtOnce) {
+    auto p = play(symbolLikeMovie());
+    ASSERT_TRUE(p);
+    struct Case {
+        const char* path;
+        const char* value;
+    } cases[] = {
+        {"_root._level0.SymbolsBits", "0123456789"},
+        {"_level0.SymbolsBits", "0123456789"},
+        {"/:SymbolsBits", "0123456789"},
+        {"_root._level0.cx", "100"},
+        {"_root._level0.cy", "50"},
+        {"_root.SYMBOLSBITS", "0123456789"},  // version 6: names ignore case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto v = p->getVariable(c.path);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(*v, c.value);
+    }
+    EXPECT_FALSE(p->getVariable("_root._level0.missing"));
+    EXPECT_FALSE(p->getVariable("_root._level0.shown"));  // frame 1 has not run
+}
+
+TEST(MoviePlayer, GotoFrameShowsThatFrameRunsItsActionsAndStays) {
+    auto p = play(symbolLikeMovie());
+    p->play();
+    p->gotoFrame(2);
+    EXPECT_EQ(p->currentFrame(), 2);
+    EXPECT_EQ(p->getVariable("shown").value_or(""), "2");
+    for (int i = 0; i < 5; ++i) {
+        p->tick();
+    }
+    EXPECT_EQ(p->currentFrame(), 2);
+    EXPECT_FALSE(p->isPlaying());
+    p->gotoFrame(99);  // past the end: ignored
+    EXPECT_EQ(p->currentFrame(), 2);
+}
+
+TEST(MoviePlayer, PlayAndStopDriveTheRootTimeline) {
+    w::Movie m(10, 10, 12);
+    for (int f = 0; f < 3; ++f) {
+        m.doAction(w::Actions().push("frame").push(f).raw(0x47).trace());  // trace("frame" + f)
+        m.showFrame();
+    }
+    std::string trace;
+    auto p = play(m, &trace);
+    EXPECT_EQ(trace, "frame0\n");
+    p->tick();
+    p->tick();
+    p->tick();  // loops back to frame 0
+    EXPECT_EQ(trace, "frame0\nframe1\nframe2\nframe0\n");
+    p->stop();
+    p->tick();
+    EXPECT_EQ(p->currentFrame(), 0);
+    EXPECT_FALSE(p->isAnimating());
+    p->play();
+    p->tick();
+    EXPECT_EQ(p->currentFrame(), 1);
+}
+
+// Frame 0: a rolling clip (three frames moving a bar); frame 1: a still digit.
+w::Movie rollingMovie() {
+    w::Movie m(100, 100, 24);
+    uint16_t bar = rectShape(m, 0, 0, 100, 20, {200, 0, 0});
+    uint16_t digit = rectShape(m, 0, 0, 100, 100, {0, 0, 200});
+    w::Timeline reel;
+    reel.place(1, bar, w::Place::at(w::Matrix::translate(0, 0)));
+    reel.showFrame();
+    reel.move(1, w::Place::at(w::Matrix::translate(0, 40)));
+    reel.showFrame();
+    reel.move(1, w::Place::at(w::Matrix::translate(0, 80)));
+    reel.showFrame();
+    uint16_t sprite = m.defineSprite(reel);
+    w::Place named;
+    named.name = "reel";
+    m.place(1, sprite, named);
+    m.doAction(w::Actions().stop());
+    m.showFrame();
+    m.remove(1);
+    m.place(2, digit);
+    m.showFrame();
+    return m;
+}
+
+TEST(MoviePlayer, RewindStopsTheRootButClipsKeepAnimating) {
+    auto p = play(rollingMovie());
+    ASSERT_TRUE(p);
+    p->gotoFrame(1);
+    EXPECT_FALSE(p->getVariable("_root.reel"));  // the digit frame has no reel
+    EXPECT_FALSE(p->isAnimating());
+    p->rewind();
+    EXPECT_EQ(p->currentFrame(), 0);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_TRUE(p->isAnimating());
+    std::vector<std::string> frames;
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(p->getVariable("_root.reel._currentframe").value_or("?"));
+        p->tick();
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"1", "2", "3", "1"}));
+    EXPECT_EQ(p->currentFrame(), 0);
+}
+
+TEST(MoviePlayer, BackwardGotoRebuildsTheDisplayList) {
+    auto p = play(rollingMovie());
+    p->gotoFrame(1);
+    QImage digit = render(*p, {10, 10});
+    EXPECT_EQ(digit.pixelColor(5, 5), QColor(0, 0, 200));
+    p->gotoFrame(0);
+    QImage reel = render(*p, {10, 10});
+    EXPECT_EQ(reel.pixelColor(5, 1), QColor(200, 0, 0));
+    EXPECT_EQ(reel.pixelColor(5, 8), QColor(255, 255, 255));
+}
+
+TEST(MoviePlayer, ExactFitStretchesTheStageToTheImage) {
+    w::Movie m(100, 50, 12);
+    m.setBackgroundColor({0, 255, 0});
+    m.place(1, rectShape(m, 0, 0, 50, 50, {255, 0, 0}));  // the left half of the stage
+    m.showFrame();
+    auto p = play(m);
+    QImage img = render(*p, {40, 80});
+    EXPECT_EQ(img.size(), QSize(40, 80));
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(18, 78), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(22, 2), QColor(0, 255, 0));
+    EXPECT_EQ(img.pixelColor(38, 78), QColor(0, 255, 0));
+}
+
+TEST(MoviePlayer, ScriptLoopsAreCutOffAndTheMovieGoesOn) {
+    w::Movie m(10, 10, 12);
+    // label: Jump back to itself forever
+    m.doAction(w::Actions().raw(0x99, {0xFB, 0xFF}));
+    m.doAction(w::Actions().set("after", 1));
+    m.showFrame();
+    auto p = play(m);
+    EXPECT_EQ(p->getVariable("after").value_or(""), "1");
+}
+
+TEST(MoviePlayer, ShapesDrawSolidGradientAndEvenOddHoles) {
+    w::Movie m(100, 100, 12);
+    w::Shape ring;
+    int fill = ring.addFill(w::FillStyle::solid({0, 0, 0}));
+    ring.add(w::Path().rect(0, 0, 100, 100).rect(25, 25, 50, 50), fill);
+    m.place(1, m.defineShape(ring));
+    w::Shape ramp;
+    ramp.add(
+        w::Path().rect(40, 40, 20, 20),
+        ramp.addFill(w::FillStyle::linear(40, 0, 60, 0, {{0, {255, 0, 0}}, {255, {0, 0, 255}}})));
+    m.place(2, m.defineShape(ramp));
+    m.showFrame();
+    auto p = play(m);
+    QImage img = render(*p, {100, 100});
+    EXPECT_EQ(img.pixelColor(10, 10), QColor(0, 0, 0));
+    EXPECT_EQ(img.pixelColor(30, 30), QColor(255, 255, 255));  // the hole
+    QColor left = img.pixelColor(41, 50), right = img.pixelColor(58, 50);
+    EXPECT_GT(left.red(), 200);
+    EXPECT_GT(right.blue(), 200);
+}
+
+}  // namespace
+}  // namespace tavo::movie::test
