@@ -1,7 +1,6 @@
 #include "present/design/CImageToolBar.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -15,15 +14,19 @@ std::vector<QPixmap> cutImages(const QString& path, int buttonWidth) {
     if (img.isNull() || buttonWidth <= 0 || img.width() < buttonWidth) {
         return {};
     }
-    img = img.convertToFormat(QImage::Format_RGB32);
+    img = img.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = img.pixel(0, img.height() - 1);
-    const QImage mask = img.createMaskFromColor(key, Qt::MaskOutColor);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (line[x] == key) {
+                line[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
     std::vector<QPixmap> out;
     for (int i = 0; i < img.width() / buttonWidth; ++i) {
-        const QRect cell(i * buttonWidth, 0, buttonWidth, img.height());
-        QPixmap pm = QPixmap::fromImage(img.copy(cell));
-        pm.setMask(QBitmap::fromImage(mask.copy(cell)));
-        out.push_back(pm);
+        out.push_back(QPixmap::fromImage(img.copy(i * buttonWidth, 0, buttonWidth, img.height())));
     }
     return out;
 }
