@@ -11,7 +11,7 @@ PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav fluid-soundfont-gm
     xvfb xauth xdotool x11-utils imagemagick
-    pulseaudio pulseaudio-utils sox
+    pulseaudio pulseaudio-utils sox lame
     fonts-dejavu-core
 )
 

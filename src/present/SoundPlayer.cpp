@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QUrl>
+#include <cstring>
 #include <list>
 
 namespace tavo {
@@ -23,6 +24,9 @@ struct PcmSound {
 namespace {
 
 constexpr int kBytesPerFrame = 4;  // 16-bit stereo
+// The output holds this much sound ahead and is topped up every feed period.
+constexpr qint64 kOutputBufferUs = 250'000;
+constexpr int kFeedPeriodMs = 20;
 
 // Recently decoded files, so that switching levels does not decode the same sounds again.
 // A file that changed on disk (size or time) is decoded anew.
@@ -66,14 +70,12 @@ PcmCache& Cache() {
 
 }  // namespace
 
-// Feeds one audio output from a decoded sound; at the end of a looping sound it goes on from
+// Reads a decoded sound for one audio output; at the end of a looping sound it goes on from
 // the first frame within the same read, so the loop has no gap.
-class PcmSource : public QIODevice {
+class PcmSource {
 public:
     PcmSource(std::shared_ptr<PcmSound> sound, const bool& loop)
-        : sound_(std::move(sound)), loop_(loop) {
-        open(QIODevice::ReadOnly);
-    }
+        : sound_(std::move(sound)), loop_(loop) {}
 
     void Rewind() {
         pos_ = 0;
@@ -83,19 +85,7 @@ public:
     // A one-shot sound has been handed out completely.
     bool Finished() const { return sound_->complete && !loop_ && pos_ >= sound_->bytes.size(); }
 
-    bool isSequential() const override { return true; }
-
-    qint64 bytesAvailable() const override {
-        const qint64 rest = sound_->bytes.size() - pos_;
-        if (loop_ && sound_->complete && !sound_->bytes.isEmpty()) {
-            return std::max<qint64>(rest, sound_->bytes.size()) + QIODevice::bytesAvailable();
-        }
-        // While decoding runs more is coming: never report the end early.
-        return (sound_->complete ? rest : rest + kBytesPerFrame) + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
+    qint64 Read(char* data, qint64 maxSize) {
         maxSize -= maxSize % kBytesPerFrame;
         const QByteArray& bytes = sound_->bytes;
         qint64 done = 0;
@@ -114,7 +104,6 @@ protected:
         delivered_ += done;
         return done;
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     std::shared_ptr<PcmSound> sound_;
@@ -123,7 +112,11 @@ private:
     qint64 delivered_ = 0;
 };
 
-SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
+SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {
+    feedTimer_.setTimerType(Qt::PreciseTimer);
+    feedTimer_.setInterval(kFeedPeriodMs);
+    connect(&feedTimer_, &QTimer::timeout, this, &SoundPlayer::Feed);
+}
 
 SoundPlayer::~SoundPlayer() {
     Close();
@@ -143,6 +136,10 @@ bool SoundPlayer::IsDecoded() const {
 
 qint64 SoundPlayer::DecodedFrames() const {
     return sound_ ? sound_->bytes.size() / kBytesPerFrame : 0;
+}
+
+QByteArray SoundPlayer::DecodedPcm() const {
+    return sound_ ? sound_->bytes : QByteArray();
 }
 
 qint64 SoundPlayer::FramesPlayed() const {
@@ -321,9 +318,7 @@ void SoundPlayer::SyncOutput() {
         if (sink_ && sink_->state() != QAudio::StoppedState) {
             sink_->suspend();
         }
-        return;
-    }
-    if (output_->Finished()) {
+        feedTimer_.stop();
         return;
     }
     if (!sink_) {
@@ -332,24 +327,51 @@ void SoundPlayer::SyncOutput() {
             return;  // no audio output: silent
         }
         sink_ = new QAudioSink(device, PcmFormat(), this);
-        connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-            // A one-shot pass has ended: give the output back to the audio server.
-            if (state == QAudio::IdleState && output_ && output_->Finished()) {
-                sink_->stop();
-            }
-        });
+        sink_->setBufferSize(PcmFormat().bytesForDuration(kOutputBufferUs));
     }
     if (sink_->state() == QAudio::SuspendedState) {
         sink_->resume();
     } else if (sink_->state() == QAudio::StoppedState) {
-        sink_->start(output_.get());
+        if (output_->Finished()) {
+            return;
+        }
+        sinkInput_ = sink_->start();
+    }
+    Feed();
+    feedTimer_.start();
+}
+
+// Keeps the output's buffer full. A one-shot sound that has been handed out completely gives
+// the output back to the audio server once it has played.
+void SoundPlayer::Feed() {
+    if (!sink_ || !sinkInput_ || !output_ || sink_->state() == QAudio::StoppedState ||
+        sink_->state() == QAudio::SuspendedState) {
+        feedTimer_.stop();
+        return;
+    }
+    if (output_->Finished()) {
+        if (sink_->state() == QAudio::IdleState) {
+            StopOutput();
+        }
+        return;
+    }
+    QByteArray chunk;
+    for (qint64 free = sink_->bytesFree(); free >= kBytesPerFrame; free = sink_->bytesFree()) {
+        chunk.resize(free);
+        const qint64 n = output_->Read(chunk.data(), free);
+        if (n <= 0) {
+            break;  // decoding still runs: more comes with the next tick
+        }
+        sinkInput_->write(chunk.constData(), n);
     }
 }
 
 void SoundPlayer::StopOutput() {
+    feedTimer_.stop();
     if (sink_ && sink_->state() != QAudio::StoppedState) {
         sink_->stop();
     }
+    sinkInput_ = nullptr;
 }
 
 }  // namespace tavo

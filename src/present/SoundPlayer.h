@@ -11,11 +11,13 @@
 
 #include <QAudioFormat>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 #include <string>
 
 class QAudioDecoder;
 class QAudioSink;
+class QIODevice;
 
 namespace tavo {
 
@@ -56,8 +58,9 @@ public:
     // Decoding has finished and gave sound.
     bool IsDecoded() const;
     const std::string& Source() const { return source_; }
-    // Frames decoded so far.
+    // Frames decoded so far, and their samples (16-bit stereo in PcmFormat()).
     qint64 DecodedFrames() const;
+    QByteArray DecodedPcm() const;
     // Frames handed to the output since the last start from the beginning, counting loops.
     qint64 FramesPlayed() const;
 
@@ -74,6 +77,7 @@ private:
     void ScheduleSync();
     void SyncOutput();
     void StopOutput();
+    void Feed();
     void OnBufferReady();
     void OnDecodeFinished();
     void OnDecodeError();
@@ -92,6 +96,8 @@ private:
     std::unique_ptr<PcmSource> output_;
     QAudioDecoder* decoder_ = nullptr;
     QAudioSink* sink_ = nullptr;
+    QIODevice* sinkInput_ = nullptr;  // owned by sink_ while it runs
+    QTimer feedTimer_;
 };
 
 }  // namespace tavo

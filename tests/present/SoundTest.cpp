@@ -108,12 +108,15 @@ TEST_F(SoundTest, DecodesMp3AndMidi) {
     }
     const std::string mid = test::PathIn(dir_, "tune.mid");
     test::WriteMidi(mid, {60, 64, 67}, 200);
-    for (const std::string& file : {mp3, mid}) {
+    // The encoder's delay and padding are trimmed (the LAME header records them), and the
+    // MIDI rendering lasts exactly its three notes: both loop without added silence.
+    const std::pair<std::string, qint64> cases[] = {{mp3, 22050}, {mid, 3 * 8820}};
+    for (const auto& [file, frames] : cases) {
         SoundPlayer p;
         p.Load(file);
         ASSERT_TRUE(Decoded(p)) << file;
         EXPECT_TRUE(p.IsDecoded()) << file;
-        EXPECT_GT(p.DecodedFrames(), 44100 * 0.4) << file;
+        EXPECT_EQ(p.DecodedFrames(), frames) << file;
     }
 }
 
