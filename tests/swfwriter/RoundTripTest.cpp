@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -95,6 +96,30 @@ TEST(RoundTrip, ShapeVersionsKeepStylesAndClosedContours) {
         EXPECT_EQ(s.bounds.xMin, toTwips(9));
         EXPECT_EQ(s.bounds.yMax, toTwips(90));
     }
+}
+
+TEST(RoundTrip, GradientSpreadAndFocalPoint) {
+    Movie movie(100, 100, 12);
+    Shape shape;
+    FillStyle repeat = FillStyle::linear(0, 0, 10, 0, {{0, {255, 0, 0}}, {255, {0, 0, 255}}});
+    repeat.spread = FillStyle::Spread::Repeat;
+    shape.add(Path().rect(0, 0, 50, 50), shape.addFill(repeat));
+    shape.add(Path().circle(75, 75, 20),
+              shape.addFill(FillStyle::focal(75, 75, 20, 20, -0.5,
+                                             {{0, {255, 255, 255}}, {255, {0, 0, 0}}})));
+    uint16_t id = movie.defineShape(shape, 4);
+    auto back = readBack(movie);
+    ASSERT_TRUE(back);
+    const parsed::Shape* s = characterOf<parsed::Shape>(*back, id);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->fills.size(), 2u);
+    EXPECT_EQ(s->fills[0].gradient.spread, 2);
+    EXPECT_EQ(s->fills[1].kind, parsed::FillKind::Focal);
+    EXPECT_DOUBLE_EQ(s->fills[1].gradient.focal, -0.5);
+    EXPECT_NEAR(s->fills[1].matrix.a, 20.0 * 20 / 16384, 1.0 / 65536);
+
+    Movie old(100, 100, 12);
+    EXPECT_THROW(old.defineShape(shape, 3), std::invalid_argument);
 }
 
 TEST(RoundTrip, LongEdgesAreSplitToFitTheirFields) {

@@ -53,6 +53,14 @@ FillStyle FillStyle::radial(double cx, double cy, double rx, double ry,
     return f;
 }
 
+FillStyle FillStyle::focal(double cx, double cy, double rx, double ry, double focalPoint,
+                           std::vector<GradientStop> stops) {
+    FillStyle f = radial(cx, cy, rx, ry, std::move(stops));
+    f.kind = Kind::Focal;
+    f.focalPoint = focalPoint;
+    return f;
+}
+
 // ---- paths --------------------------------------------------------------------------------
 
 Path& Path::moveTo(double x, double y) {
@@ -246,13 +254,20 @@ void writeFillStyle(BitWriter& out, const FillStyle& fill, int version) {
     if (fill.stops.empty() || fill.stops.size() > maxStops) {
         throw std::length_error("a gradient needs 1 to 8 stops (15 with DefineShape4)");
     }
+    if (fill.kind == FillStyle::Kind::Focal && version < 4) {
+        throw std::invalid_argument("focal gradients need DefineShape4");
+    }
     writeMatrix(out, fill.matrix);
-    out.writeUB(0, 2);  // pad spread
+    out.writeUB(static_cast<uint32_t>(fill.spread), 2);
     out.writeUB(0, 2);  // normal RGB interpolation
     out.writeUB(static_cast<uint32_t>(fill.stops.size()), 4);
     for (const GradientStop& stop : fill.stops) {
         out.writeU8(stop.ratio);
         writeColour(out, stop.colour, version);
+    }
+    if (fill.kind == FillStyle::Kind::Focal) {
+        out.writeU16(static_cast<uint16_t>(
+            static_cast<int16_t>(std::lround(std::clamp(fill.focalPoint, -1.0, 1.0) * 256))));
     }
 }
 

@@ -96,11 +96,14 @@ struct GradientStop {
 };
 
 struct FillStyle {
-    enum class Kind : uint8_t { Solid = 0x00, Linear = 0x10, Radial = 0x12 };
+    enum class Kind : uint8_t { Solid = 0x00, Linear = 0x10, Radial = 0x12, Focal = 0x13 };
+    enum class Spread : uint8_t { Pad = 0, Reflect = 1, Repeat = 2 };
     Kind kind = Kind::Solid;
     Rgba colour;
     Matrix matrix;  // maps the ±16384-twip gradient square
     std::vector<GradientStop> stops;
+    Spread spread = Spread::Pad;
+    double focalPoint = 0;  // -1..1 along the x axis; focal gradients (DefineShape4) only
 
     static FillStyle solid(Rgba colour);
     // Colour runs from (x0, y0) to (x1, y1), pixels.
@@ -109,6 +112,9 @@ struct FillStyle {
     // An ellipse of radii rx, ry around (cx, cy), pixels.
     static FillStyle radial(double cx, double cy, double rx, double ry,
                             std::vector<GradientStop> stops);
+    // A radial gradient whose centre colour sits at focalPoint (DefineShape4 only).
+    static FillStyle focal(double cx, double cy, double rx, double ry, double focalPoint,
+                           std::vector<GradientStop> stops);
 };
 
 struct LineStyle {
