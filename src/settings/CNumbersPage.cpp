@@ -14,6 +14,7 @@
 #include "settings/CNumberDlg.h"
 #include "settings/CWaitDlg.h"
 #include "settings/DialogUnits.h"
+#include "settings/LevelRules.h"
 #include "settings/NumberListModel.h"
 #include "settings/NumberRuns.h"
 #include "settings/PageStyle.h"
@@ -79,6 +80,8 @@ void CNumbersPage::renewCountText() {
 
 void CNumbersPage::storeChanged() {
     status_.numberBase.numberCount = static_cast<int>(store_.GetCount());
+    // The default prize level goes on until the pool is exhausted.
+    prepareDefaultLevel(status_);
     model_->resetCount();
     renewCountText();
     changed_ = true;
@@ -174,10 +177,7 @@ void CNumbersPage::onDelete() {
         runs.push_back({run.first, run.second});
     }
     runLong([&] { store_.DeleteRanges(runs); });
-    status_.numberBase.numberCount = static_cast<int>(store_.GetCount());
-    model_->resetCount();
-    renewCountText();
-    changed_ = true;
+    storeChanged();
 }
 
 void CNumbersPage::onImport() {

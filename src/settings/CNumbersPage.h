@@ -24,8 +24,8 @@ public:
     bool changed() const { return changed_; }
     bool editMode() const { return editMode_; }
 
-    // After an operation replaced or appended rows: number count, list size, count text, and
-    // the changed mark.
+    // After rows were added, deleted, replaced or appended: the number count (and the default
+    // prize level's quantity with it), list size, count text and the changed mark.
     void storeChanged();
     // Runs a long store operation behind the wait window, the list blank meanwhile; the
     // store reports its progress to the window's bar.

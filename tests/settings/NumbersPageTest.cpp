@@ -103,6 +103,7 @@ TEST_F(NumbersPageTest, AddTakesEmptyTextsAndTabsShowAsBlanks) {
     EXPECT_EQ(store.GetCount(), 101u);
     EXPECT_EQ(store.GetNumber(100), (NuRecord{100, "", ""}));
     EXPECT_EQ(status.numberBase.numberCount, 101);
+    EXPECT_EQ(status.levels[0]->base.quantity, 101);
     EXPECT_EQ(page->countText()->text(), "There are 101 numbers in the list.");
     EXPECT_TRUE(page->changed());
 
