@@ -2,8 +2,9 @@
 // and an append. Input: one byte for the status's numberCount, two bytes (little-endian) for
 // the length of the index.dat part, the index.dat part, then data.dat.
 //
-// Beyond not crashing: after a re-index every record must read back without damage, and a
-// record appended after it must read back unchanged.
+// Beyond not crashing: the mark scanner fed in uneven blocks must find the same records as
+// a plain reading of the format over the whole data, after a re-index every record must
+// read back without damage, and a record appended after it must read back unchanged.
 
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <string>
 
+#include <vector>
 #include "model/TavoStatus.h"
 #include "platform/MessageService.h"
+#include "pool/IndexScanner.h"
 #include "pool/NuFileDeal.h"
 
 namespace {
@@ -48,6 +51,51 @@ void check(bool ok, const char* what) {
     }
 }
 
+// The records of data as the format describes them, found the simplest way.
+std::vector<tavo::pool::IndexEntry> plainScan(const std::uint8_t* data, std::size_t size) {
+    std::vector<tavo::pool::IndexEntry> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t n = start;
+        while (n + 1 < size && !(data[n] == 0xFD && data[n + 1] == 0xBA)) {
+            ++n;
+        }
+        if (n + 1 >= size) {
+            return out;
+        }
+        std::size_t i = n + 2;
+        while (i + 1 < size && !(data[i] == 0xFE && data[i + 1] == 0xDB)) {
+            ++i;
+        }
+        if (i + 1 >= size) {
+            return out;
+        }
+        if (n - start <= 65535 && i - (n + 2) <= 65535) {
+            out.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint16_t>(n - start),
+                           static_cast<std::uint16_t>(i - (n + 2))});
+        }
+        start = i + 2;
+    }
+}
+
+void checkScanner(const std::uint8_t* data, std::size_t size, std::uint8_t blockSeed) {
+    tavo::pool::IndexScanner scanner;
+    std::vector<tavo::pool::IndexEntry> found;
+    std::size_t block = blockSeed % 37 + 1;
+    for (std::size_t at = 0; at < size; at += block, block = block % 37 + 1) {
+        scanner.feed(data + at, std::min(block, size - at),
+                     [&](const tavo::pool::IndexEntry& e) { found.push_back(e); });
+    }
+    std::vector<tavo::pool::IndexEntry> expected = plainScan(data, size);
+    check(found.size() == expected.size(), "scanner record count");
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        check(found[k].offset == expected[k].offset &&
+                  found[k].numberLength == expected[k].numberLength &&
+                  found[k].infoLength == expected[k].infoLength,
+              "scanner record");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) {
         return 0;
     }
+    checkScanner(data + 3, size - 3, data[0]);
     const std::string& dir = workDir();
     std::size_t indexLength = std::min<std::size_t>(data[1] | data[2] << 8, size - 3);
     writeFile(dir + "/index.dat", data + 3, indexLength);

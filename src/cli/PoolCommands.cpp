@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/Command.h"
+#include "model/FileIO.h"
 #include "model/TavoStatus.h"
 #include "pool/NuFileDeal.h"
 #include "pool/WinnerSelector.h"
@@ -183,10 +184,22 @@ int runDraw(const Args& args) {
     if (!haveSeed || !haveCount || w.size() != 4) {
         return usageError(kDrawUsage);
     }
+    // The winners come from the working scheme, read without the program's repair of a
+    // damaged file (which moves it aside): this command changes nothing.
     TavoStatus status;
     status.programDir = args.dir;
-    status.saveDisabled = true;  // nothing this command does reaches disk
-    status.LoadStatus();
+    if (auto bytes = ReadWholeFile(status.schemeFilePath())) {
+        try {
+            status.readSchemeBytes(*bytes);
+        } catch (const ArchiveError&) {
+            std::fprintf(stderr, "%s\n", kIncompatibleMessage);
+            return kExitFailure;
+        }
+    }
+    if (status.levels.empty()) {
+        status.levels.push_back(std::make_unique<GradeInfo>());
+    }
+    status.lastLevelIndex = static_cast<int>(status.levels.size()) - 1;
     GradeInfo* level = status.SelectFirstOpenLevel();
     struct stat st {};
     std::string indexPath = args.dir + "/index.dat";

@@ -89,5 +89,22 @@ TEST(PoolToolTest, DrawPrintsDistinctIndexesAndChangesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("default.TavoScheme")));
 }
 
+TEST(PoolToolTest, DrawSkipsTheWinnersOfTheWorkingScheme) {
+    TempDir dir;
+    ASSERT_EQ(tool(dir, "store range 1 10 --replace").exitCode, 0);
+    TavoStatus status;
+    status.programDir = dir.path();
+    test::addLevels(status, 2);
+    for (std::uint32_t k = 0; k < 9; ++k) {
+        status.levels[k % 3]->taken.Add(k == 4 ? 9 : k);
+    }
+    ASSERT_TRUE(status.SaveScheme(kWorkingSchemeName));
+    const std::string scheme = readFile(dir.file(kWorkingSchemeName));
+
+    EXPECT_EQ(tool(dir, "draw --seed 3 --count 1").out, "4\n");
+    EXPECT_EQ(tool(dir, "draw --seed 3 --count 2").exitCode, 2);
+    EXPECT_EQ(readFile(dir.file(kWorkingSchemeName)), scheme);
+}
+
 }  // namespace
 }  // namespace tavo
