@@ -39,7 +39,12 @@ TEST(StripGeometry, CellPlacement) {
     const Size box{90, 45};
     EXPECT_EQ(stripMovieRect(0, box, 200), (Rect{7, 65, 93, 105}));
     EXPECT_EQ(stripMovieRect(2, box, 200), (Rect{197, 65, 283, 105}));
-    EXPECT_EQ(stripMaskBoxRect({7, 65, 93, 105}), (Rect{7, 135, 93, 170}));
+    EXPECT_EQ(stripMaskBoxRect({7, 65, 93, 105}, 200), (Rect{7, 135, 93, 170}));
+    // A full-height movie (box 90 x 120 in a 160 high strip) would put the box below the
+    // strip: it moves into the caption band.
+    const Rect tall = stripMovieRect(0, stripMovieBox(150, 200, 160), 160);
+    EXPECT_EQ(tall.bottom, 123);
+    EXPECT_EQ(stripMaskBoxRect(tall, 160), (Rect{tall.left, 130, tall.right, 160}));
     const Rect frame = stripFrameRect(1, -10, 0, 200);
     EXPECT_EQ(frame, (Rect{90, 5, 180, 165}));
     EXPECT_EQ(stripCaptionRect(frame), (Rect{90, 165, 180, 200}));

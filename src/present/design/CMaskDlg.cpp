@@ -14,7 +14,7 @@ namespace tavo::design {
 CMaskDlg::CMaskDlg(TavoStatus& status, GradeInfo& level, const QString& symbolFile, QWidget* parent)
     : QDialog(parent), status_(status), level_(level) {
     setWindowTitle("Set the mask bit");
-    resize(640, 330);
+    resize(640, 420);
     auto* note = new QLabel(
         "The symbols list below represent the number bits on the screen. If you check the "
         "\"mask\" under a symbol on, this bit will be masked when a winning number is pulled "

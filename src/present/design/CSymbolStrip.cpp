@@ -100,7 +100,7 @@ void CSymbolStrip::Build(bool reportFailures) {
         cells_.push_back(m);
         if (mode_ == StripMode::Mask) {
             auto* b = new QCheckBox("Mask", this);
-            b->setGeometry(toQRect(stripMaskBoxRect(layout::toRect(place))));
+            b->setGeometry(toQRect(stripMaskBoxRect(layout::toRect(place), h)));
             if (useMasks && level_->mask.items[i].value == 1) {
                 b->setChecked(true);
                 m->GotoFrame(1);

@@ -39,8 +39,10 @@ Rect stripMovieRect(int cell, Size box, int clientHeight) {
             cy + box.height / 2 - 2};
 }
 
-Rect stripMaskBoxRect(const Rect& m) {
-    return {m.left, m.bottom + 30, m.right, m.bottom + 65};
+Rect stripMaskBoxRect(const Rect& m, int clientHeight) {
+    const Rect box{m.left, m.bottom + 30, m.right, m.bottom + 65};
+    const int lowest = clientHeight - C::captionBand + 5;
+    return box.top <= lowest ? box : Rect{m.left, lowest, m.right, clientHeight};
 }
 
 Rect stripFrameRect(int cell, int scrollOffset, int clientTop, int clientBottom) {

@@ -42,8 +42,9 @@ Size stripMovieBox(int cx, int cy, int clientHeight);
 
 // The movie window of cell i (at scroll offset 0).
 Rect stripMovieRect(int cell, Size box, int clientHeight);
-// The "Mask" check box below a movie window.
-Rect stripMaskBoxRect(const Rect& movie);
+// The "Mask" check box below a movie window. A movie that fills the cell's height would push
+// the box out of the strip: it then stands in the caption band at the bottom instead.
+Rect stripMaskBoxRect(const Rect& movie, int clientHeight);
 // The painted frame of cell i at the current scroll offset, and the caption band below it.
 Rect stripFrameRect(int cell, int scrollOffset, int clientTop, int clientBottom);
 Rect stripCaptionRect(const Rect& frame);
