@@ -3,12 +3,13 @@
 // fixtures the movie player's tests need. Geometry is given in pixels (doubles) and stored
 // in twips; colours, matrices and colour transforms follow the file format's records.
 //
-//   tavo::swf::Movie movie(150, 200, 24);
-//   tavo::swf::Shape tile;
-//   tile.add(tavo::swf::Path().roundRect(0, 0, 150, 200, 16), tile.addFill(FillStyle::solid(c)));
+//   using namespace tavo::swf;
+//   Movie movie(150, 200, 24);                       // stage in pixels, frames per second
+//   Shape tile;
+//   tile.add(Path().roundRect(0, 0, 150, 200, 16), tile.addFill(FillStyle::solid({200, 0, 0})));
 //   uint16_t id = movie.defineShape(tile);
-//   movie.place(1, id);
-//   movie.doAction(tavo::swf::Actions().stop());
+//   movie.place(1, id);                              // depth 1
+//   movie.doAction(Actions().set("cx", 150).stop());
 //   movie.showFrame();
 //   movie.save("out.swf");
 
