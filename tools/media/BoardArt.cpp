@@ -8,9 +8,9 @@ namespace tavo::media {
 
 QPainterPath BoardOutline() {
     QPainterPath body;
-    body.addRoundedRect(QRectF(30, 110, 740, 470), 46, 46);
+    body.addRoundedRect(QRectF(30, 72, 740, 508), 46, 46);
     QPainterPath crest;
-    crest.addEllipse(QRectF(170, 20, 460, 210));
+    crest.addEllipse(QRectF(150, 12, 500, 150));
     QPainterPath knobs;
     knobs.addEllipse(QRectF(8, 300, 70, 70));
     knobs.addEllipse(QRectF(722, 300, 70, 70));
@@ -50,24 +50,17 @@ QImage BoardBackground() {
     velvet.setColorAt(1.0, QColor(60, 5, 15));
     p.fillPath(inner, velvet);
 
-    // A thin light line inside the frame and a few stars on the crest.
+    // A thin light line inside the frame and a soft gloss on the crest.
     p.setPen(QPen(QColor(255, 230, 160, 160), 2));
     p.setBrush(Qt::NoBrush);
     QPainterPathStroker innerLine;
     innerLine.setWidth(52);
     p.drawPath(outline.subtracted(innerLine.createStroke(outline)));
+    QRadialGradient gloss(QPointF(400, 60), 220);
+    gloss.setColorAt(0.0, QColor(255, 255, 255, 60));
+    gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 220, 120));
-    for (int i = 0; i < 5; ++i) {
-        const QPointF c(280 + i * 60, 78 - (i == 2 ? 16 : (i % 2 ? 6 : 0)));
-        QPolygonF star;
-        for (int k = 0; k < 10; ++k) {
-            const double r = k % 2 ? 6.0 : 14.0;
-            const double a = -M_PI / 2 + k * M_PI / 5;
-            star << c + QPointF(r * std::cos(a), r * std::sin(a));
-        }
-        p.drawPolygon(star);
-    }
+    p.fillPath(inner, gloss);
     return image;
 }
 
