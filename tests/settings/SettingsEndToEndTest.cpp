@@ -81,13 +81,15 @@ public:
     // Clicks at a point given in the window's client coordinates.
     void click(const QString& window, QPoint at) const {
         const QPoint p = origin(window) + at;
+        run({"windowfocus", window});
         run({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
         run({"click", "1"});
         QThread::msleep(150);
     }
 
     void key(const QString& window, const QString& keys) const {
-        run({"key", "--window", window, keys});
+        run({"windowfocus", window});
+        run({"key", keys});
         QThread::msleep(150);
     }
 
