@@ -20,10 +20,14 @@ std::string MakeFullPath(const std::string& programDir, const std::string& name)
 }
 
 std::string MakeRelativePath(const std::string& programDir, const std::string& path) {
-    // Only a path that starts with the directory and a separator lies below it.
+    // Only a path that starts with the directory and a separator lies below it, and the rest
+    // must not read as absolute again ("/dir//x"), or loading it back would change the file.
     if (path.size() > programDir.size() && path.compare(0, programDir.size(), programDir) == 0 &&
-        (path[programDir.size()] == '/' || path[programDir.size()] == '\\')) {
-        return path.substr(programDir.size() + 1);
+        path[programDir.size()] == '/') {
+        std::string rest = path.substr(programDir.size() + 1);
+        if (!IsAbsolutePath(rest)) {
+            return rest;
+        }
     }
     return path;
 }

@@ -17,7 +17,8 @@ bool IsAbsolutePath(const std::string& name);
 std::string MakeFullPath(const std::string& programDir, const std::string& name);
 
 // A path below programDir loses the directory and the separator after it; any other path
-// is returned unchanged.
+// is returned unchanged. For an absolute p,
+// MakeFullPath(dir, MakeRelativePath(dir, p)) gives p back.
 std::string MakeRelativePath(const std::string& programDir, const std::string& path);
 
 // The file system path of an existing file for a held path: "\" read as "/", and when the

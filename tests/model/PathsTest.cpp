@@ -29,10 +29,16 @@ TEST(Paths, FullAndRelative) {
         {"/opt/tavo2/a.swf", "/opt/tavo2/a.swf"},
         {"/srv/opt/tavo/a.swf", "/srv/opt/tavo/a.swf"},
         {"/opt/tavo", "/opt/tavo"},
+        {"/opt/tavo//srv/a.swf", "/opt/tavo//srv/a.swf"},  // "/srv/a.swf" would leave the folder
+        {"/opt/tavo/x/C:\\a.swf", "/opt/tavo/x/C:\\a.swf"},
+        {"/opt/tavo\\a.swf", "/opt/tavo\\a.swf"},
         {"a.swf", "a.swf"},
     };
     for (const Case& c : relative) {
         EXPECT_EQ(MakeRelativePath("/opt/tavo", c.name), c.full) << c.name;
+        if (IsAbsolutePath(c.name)) {  // what a load makes of the stored form is the held path
+            EXPECT_EQ(MakeFullPath("/opt/tavo", MakeRelativePath("/opt/tavo", c.name)), c.name);
+        }
     }
 }
 
