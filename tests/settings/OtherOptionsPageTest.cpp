@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QRadioButton>
 
 #include "SettingsTestSupport.h"
 #include "settings/AccelKeys.h"
 #include "settings/COtherOptionsPage.h"
+#include "settings/SymbolChars.h"
 
 namespace tavo::test {
 namespace {
@@ -172,6 +174,16 @@ TEST_F(OtherOptionsPageTest, ApplyOptionsTakesOverTheValues) {
     EXPECT_EQ(status.options.mouseMode, 1);
     EXPECT_EQ(status.options.showButtons, 0);
     EXPECT_EQ(status.options.mouseControl, 0);
+}
+
+TEST(SymbolChars, TheDefaultSymbolMovieShowsTheTenDigits) {
+    app();
+    const std::string movie = std::string(TAVO_BINARY_DIR) + "/defaults/defsym.swf";
+    if (!QFileInfo::exists(QString::fromStdString(movie))) {
+        GTEST_SKIP() << "the default files are not built";
+    }
+    EXPECT_EQ(readSymbolChars(movie), std::optional<std::string>("0123456789"));
+    EXPECT_EQ(readSymbolChars(movie + ".missing"), std::nullopt);
 }
 
 TEST(AccelKeys, ModifierBits) {

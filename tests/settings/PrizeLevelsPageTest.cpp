@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include "SettingsTestSupport.h"
 #include "present/CFlatButton.h"
@@ -65,6 +66,27 @@ TEST_F(PrizeLevelsPageTest, DefaultLevelStandsLastWithTheNumberCount) {
     EXPECT_EQ(page->list()->selected(), 2);
     EXPECT_FALSE(page->deleteButton()->isEnabled());
     EXPECT_FALSE(page->list()->card(0)->isSelected());
+}
+
+TEST_F(PrizeLevelsPageTest, HoverFramesOneCardAndScrollingHidesTheCardsAbove) {
+    addLevels({"A", "B", "C"});
+    auto page = openPage();
+    CLevelList* list = page->list();
+    QTest::mouseMove(list->card(2), QPoint(10, 10));
+    EXPECT_TRUE(list->card(2)->hover());
+    EXPECT_FALSE(list->card(0)->hover());
+    QTest::mouseMove(list->card(1), QPoint(10, 10));
+    EXPECT_TRUE(list->card(1)->hover());
+    EXPECT_FALSE(list->card(2)->hover());
+
+    EXPECT_EQ(list->scrollBar()->maximum(), 3);
+    list->scrollBar()->setValue(2);
+    EXPECT_EQ(list->scrollPosition(), 2);
+    EXPECT_FALSE(list->card(1)->isVisible());
+    EXPECT_EQ(list->card(2)->y(), 0);
+    EXPECT_EQ(list->card(3)->y(), 40);
+    list->select(3);
+    EXPECT_EQ(list->card(3)->height(), 70);
 }
 
 TEST_F(PrizeLevelsPageTest, OnlyTheDefaultLevelCanNeitherBeDeletedNorMoved) {
