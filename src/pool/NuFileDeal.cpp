@@ -355,56 +355,6 @@ bool NuFileDeal::prepareAppend(std::uint64_t& position) {
     return true;
 }
 
-bool NuFileDeal::AddNumber(const std::string& number, const std::string& info) {
-    std::string problem = pool::recordProblem(number, info);
-    if (!problem.empty()) {
-        showMessage(problem, MsgButtons::Ok, MsgIcon::Warning);
-        return false;
-    }
-    if (!isOpen()) {
-        return false;
-    }
-    ready_ = false;
-    std::string bytes;
-    pool::appendRecord(bytes, number, info);
-    std::uint64_t position = 0;
-    bool ok = prepareAppend(position);
-    if (ok && position + bytes.size() > pool::kDataLimit) {
-        showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
-        ok = false;
-    }
-    if (ok) {
-        ok = appendRecordAt(position, number.size(), info.size(), bytes);
-    }
-    ready_ = true;
-    return ok;
-}
-
-// Writes one record at position and its entry after the last whole entry of index.dat.
-bool NuFileDeal::appendRecordAt(std::uint64_t position, std::size_t numberLength,
-                                std::size_t infoLength, const std::string& bytes) {
-    if (!data_.writeAt(position, bytes.data(), bytes.size()) || !data_.sync()) {
-        pool::showFileFailure("dataFile:", data_.lastError());
-        data_.truncate(position);
-        return false;
-    }
-    IndexEntry entry;
-    entry.offset = static_cast<std::uint32_t>(position);
-    entry.numberLength = static_cast<std::uint16_t>(numberLength);
-    entry.infoLength = static_cast<std::uint16_t>(infoLength);
-    unsigned char raw[pool::kEntrySize];
-    pool::encodeEntry(entry, raw);
-    std::uint64_t at = std::uint64_t{GetCount()} * pool::kEntrySize;
-    if (!index_.truncate(at) || !index_.writeAt(at, raw, sizeof raw) || !index_.sync()) {
-        pool::showFileFailure("indexFile:", index_.lastError());
-        data_.truncate(position);
-        index_.truncate(at);
-        return false;
-    }
-    appendEnd_ = position + bytes.size();
-    return true;
-}
-
 void NuFileDeal::Clear() {
     ready_ = false;
     data_.truncate(0);

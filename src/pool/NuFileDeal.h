@@ -85,14 +85,16 @@ public:
     // Appends one record; false (after a message) when the texts cannot be stored or the
     // store is full. The statistics in the status are left to the caller.
     bool AddNumber(const std::string& number, const std::string& info);
-    // 1 replaced; -1 dataT.dat cannot be created; 0 refused (index out of range, or texts
-    // the store cannot hold, after a message).
+    // Rewrites go to dataT.dat, which is flushed and renamed over data.dat.
+    // 1 replaced; -1 dataT.dat cannot be created or written; 0 refused (index out of range,
+    // or texts the store cannot hold, after a message).
     int ModifyNumber(std::uint32_t index, const std::string& number, const std::string& info);
     // Runs ascending and not overlapping (others are sorted and merged first); indexes past
     // the count are ignored. false when dataT.dat cannot be created; nothing changed then.
     bool DeleteRanges(const std::vector<IndexRun>& runs);
     void Clear();
     // Appends the decimal numbers min..max ("%ld"); nothing when min > max. Returns 1.
+    // Bulk appends extend index.dat when it ends where data.dat does, else re-index.
     int AppendRange(std::int32_t min, std::int32_t max);
     int RebuildIndex();
     // Count and character set (distinct bytes in order of first occurrence) out; returns
@@ -125,10 +127,8 @@ private:
     bool readRecord(const pool::IndexEntry& entry, NuRecord& record);
     bool checkedEntry(std::uint32_t index, pool::IndexEntry& entry);
     bool prepareAppend(std::uint64_t& position);
-    bool appendRecordAt(std::uint64_t position, std::size_t numberLength, std::size_t infoLength,
-                        const std::string& bytes);
     std::unique_ptr<RecordAppender> startAppend();
-    void finishAppend(RecordAppender& appender);
+    bool finishAppend(RecordAppender& appender);
     bool copyRange(pool::StoreFile& to, std::uint64_t& toPos, std::uint64_t from, std::uint64_t end,
                    Progress& progress);
     bool createTemp(pool::StoreFile& temp);

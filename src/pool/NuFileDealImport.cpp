@@ -1,5 +1,6 @@
-// Bulk appends: AppendRange and ImportTextFile. Records are gathered in one buffer and
-// written to the end of data.dat a buffer at a time.
+// Appends: AddNumber, AppendRange and ImportTextFile. Records are gathered in one buffer
+// and written to the end of data.dat a buffer at a time, their entries to the end of
+// index.dat when it ends where data.dat does; otherwise the index is rebuilt afterwards.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,16 +65,31 @@ public:
     // Writes what is gathered, data before entries; false after the first failed write.
     bool flush() {
         if (ok_ && !buffer_.empty()) {
-            ok_ = data_.writeAt(position_, buffer_.data(), buffer_.size());
+            ok_ = data_.writeAt(position_, buffer_.data(), buffer_.size()) ||
+                  fail("dataFile:", data_);
             position_ += ok_ ? buffer_.size() : 0;
         }
         if (ok_ && !entries_.empty()) {
-            ok_ = index_->writeAt(indexPosition_, entries_.data(), entries_.size());
+            ok_ = index_->writeAt(indexPosition_, entries_.data(), entries_.size()) ||
+                  fail("indexFile:", *index_);
             indexPosition_ += ok_ ? entries_.size() : 0;
         }
         buffer_.clear();
         entries_.clear();
         return ok_;
+    }
+
+    // Flushes both files to disk; false after the first failure.
+    bool sync() {
+        ok_ = flush() && (data_.sync() || fail("dataFile:", data_)) &&
+              (index_ == nullptr || index_->sync() || fail("indexFile:", *index_));
+        return ok_;
+    }
+
+    // Shows the failure of the file that failed first.
+    void report() const {
+        pool::showFileFailure(failedLabel_,
+                              failedLabel_[0] == 'd' ? data_.lastError() : index_->lastError());
     }
 
     bool ok() const { return ok_; }
@@ -88,6 +104,14 @@ private:
     std::string buffer_;
     std::string entries_;
     bool ok_ = true;
+    const char* failedLabel_ = "";
+    int failedError_ = 0;
+
+    bool fail(const char* label, const pool::StoreFile& file) {
+        failedLabel_ = label;
+        failedError_ = file.lastError();
+        return false;
+    }
 };
 
 namespace {
@@ -123,16 +147,37 @@ std::unique_ptr<NuFileDeal::RecordAppender> NuFileDeal::startAppend() {
                                             indexPosition);
 }
 
-void NuFileDeal::finishAppend(RecordAppender& appender) {
-    bool ok = appender.flush() && data_.sync();
+bool NuFileDeal::finishAppend(RecordAppender& appender) {
+    const bool ok = appender.sync();
     if (!ok) {
-        pool::showFileFailure("dataFile:", data_.lastError());
+        appender.report();
     }
     appendEnd_ = appender.position();
-    if (ok && appender.extendsIndex() && index_.sync()) {
-        return;
+    if (!ok || !appender.extendsIndex()) {
+        RebuildIndex();  // indexes exactly what reached data.dat
     }
-    RebuildIndex();
+    return ok;
+}
+
+bool NuFileDeal::AddNumber(const std::string& number, const std::string& info) {
+    std::string problem = pool::recordProblem(number, info);
+    if (!problem.empty()) {
+        showMessage(problem, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    if (!isOpen()) {
+        return false;
+    }
+    ready_ = false;
+    std::unique_ptr<RecordAppender> appender = startAppend();
+    bool ok = appender != nullptr;
+    if (ok && !appender->add(number, info)) {
+        showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+        ok = false;
+    }
+    ok = appender != nullptr && finishAppend(*appender) && ok;
+    ready_ = true;
+    return ok;
 }
 
 int NuFileDeal::AppendRange(std::int32_t min, std::int32_t max) {

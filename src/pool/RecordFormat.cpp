@@ -66,11 +66,15 @@ void appendRecord(std::string& out, std::string_view number, std::string_view in
     const std::size_t at = out.size();
     out.resize(at + number.size() + info.size() + 4);
     char* p = out.data() + at;
-    std::memcpy(p, number.data(), number.size());
+    if (!number.empty()) {  // an empty view may hold no pointer at all
+        std::memcpy(p, number.data(), number.size());
+    }
     p += number.size();
     *p++ = static_cast<char>(kNumberMark0);
     *p++ = static_cast<char>(kNumberMark1);
-    std::memcpy(p, info.data(), info.size());
+    if (!info.empty()) {
+        std::memcpy(p, info.data(), info.size());
+    }
     p += info.size();
     *p++ = static_cast<char>(kRecordMark0);
     *p = static_cast<char>(kRecordMark1);
