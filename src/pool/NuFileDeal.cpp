@@ -153,18 +153,11 @@ std::uint32_t NuFileDeal::GetCount() {
 // The last entry must end where data.dat ends: otherwise an append was cut short or the
 // index belongs to other data, and the index is rebuilt rather than trusted.
 bool NuFileDeal::indexMatchesData() {
-    std::uint32_t count = GetCount();
+    const std::uint32_t count = GetCount();
     std::uint64_t dataSize = 0;
-    if (count == 0 || !data_.size(dataSize)) {
-        return false;
-    }
-    unsigned char raw[pool::kEntrySize];
-    std::size_t got = 0;
-    if (!index_.readAt(std::uint64_t{count - 1} * pool::kEntrySize, raw, sizeof raw, got) ||
-        got != sizeof raw) {
-        return false;
-    }
-    return pool::decodeEntry(raw).end() == dataSize;
+    IndexEntry last;
+    return count > 0 && data_.size(dataSize) && readEntry(count - 1, last) &&
+           last.end() == dataSize;
 }
 
 void NuFileDeal::writeStatisticsBack() {
