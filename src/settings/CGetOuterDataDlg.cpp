@@ -1,9 +1,8 @@
 #include "settings/CGetOuterDataDlg.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "platform/MessageService.h"
 #include "pool/NuFileDeal.h"
@@ -58,13 +57,18 @@ void CGetOuterDataDlg::createContinuous(const CContinuousDlg& values) {
 bool CGetOuterDataDlg::importFile(const CImportDlg& values) {
     // Checked before anything is cleared: a wrong path must not cost the old numbers.
     const std::string path = values.path();
-    if (!std::ifstream(path, std::ios::binary)) {
-        const int cause = errno;
-        showMessage("The data file \"" + path + "\" cannot be opened: " + std::strerror(cause) +
-                        ". Nothing was changed.",
+    const QString shown = QString::fromLocal8Bit(path.c_str());
+    QFile file(shown);
+    if (!QFileInfo(shown).isFile() || !file.open(QIODevice::ReadOnly)) {
+        const QString cause = QFileInfo::exists(shown) ? file.errorString() : "no such file";
+        showMessage(QString("The data file \"%1\" cannot be read (%2). Nothing was changed.")
+                        .arg(shown, cause)
+                        .toLocal8Bit()
+                        .toStdString(),
                     MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
+    file.close();
     const bool clear = values.mode() == 1;
     const std::string separator = values.separator();
     page_.runLong([&] {

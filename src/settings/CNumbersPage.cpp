@@ -134,13 +134,14 @@ void CNumbersPage::modify(int row, const QString& title) {
 }
 
 void CNumbersPage::onModi() {
-    const QModelIndexList selected = list_->selectionModel()->selectedRows();
-    if (!editMode_ || selected.isEmpty()) {
+    // Selection ranges, not single indexes: a select-all of millions of rows stays cheap.
+    const QItemSelection selection = list_->selectionModel()->selection();
+    if (!editMode_ || selection.isEmpty()) {
         return;
     }
-    int first = selected.front().row();
-    for (const QModelIndex& index : selected) {
-        first = std::min(first, index.row());
+    int first = selection.front().top();
+    for (const QItemSelectionRange& range : selection) {
+        first = std::min(first, range.top());
     }
     modify(first, "Modi a number");
 }
@@ -152,8 +153,6 @@ void CNumbersPage::onDoubleClick(const QModelIndex& index) {
 }
 
 void CNumbersPage::onDelete() {
-    // Selection ranges, not single indexes: a select-all of millions of rows stays cheap.
-    std::vector<std::uint32_t> rows;
     std::size_t total = 0;
     for (const QItemSelectionRange& range : list_->selectionModel()->selection()) {
         total += static_cast<std::size_t>(range.bottom() - range.top() + 1);

@@ -1,5 +1,6 @@
 // The import chooser, continuous numbers and file import, through their dialogs.
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -137,14 +138,17 @@ TEST_F(ImportDialogsTest, OtherSeparatorIsTypedAndRefreshesThePreview) {
 }
 
 TEST_F(ImportDialogsTest, AFileThatCannotBeReadCostsNoNumbers) {
-    throughChooser<CImportDlg>("Import from a file", [&](CImportDlg* dialog) {
-        dialog->pathEdit()->setText(QString::fromStdString(path("missing.txt")));
-        EXPECT_TRUE(dialog->clearButton()->isChecked());
-        click(buttonOf(dialog, "OK"));
-    });
-    EXPECT_EQ(store.GetCount(), 100u);
-    EXPECT_NE(messages.texts().back().find("missing.txt"), std::string::npos);
-    EXPECT_FALSE(page->changed());
+    QDir(dir.path()).mkdir("folder.txt");
+    for (const std::string name : {"missing.txt", "folder.txt"}) {
+        throughChooser<CImportDlg>("Import from a file", [&](CImportDlg* dialog) {
+            dialog->pathEdit()->setText(QString::fromStdString(path(name)));
+            EXPECT_TRUE(dialog->clearButton()->isChecked());
+            click(buttonOf(dialog, "OK"));
+        });
+        EXPECT_EQ(store.GetCount(), 100u) << name;
+        EXPECT_NE(messages.texts().back().find(name), std::string::npos) << name;
+        EXPECT_FALSE(page->changed()) << name;
+    }
 }
 
 }  // namespace
