@@ -32,6 +32,12 @@ void LayoutEditor::createAdjustTool() {
     adjustTool_ = new CAdjustToolDlg(toolParent);
     connect(adjustTool_, &CAdjustToolDlg::commandTriggered, this, &LayoutEditor::runCommand);
     adjustTool_->setSymbolFileEnabled(kind == EditKind::Symbols);
+    // Bottom left, away from the banner's and the Main tool's corner.
+    adjustTool_->adjustSize();
+    if (toolParent) {
+        const QPoint corner(10, toolParent->height() - adjustTool_->height() - 40);
+        adjustTool_->move(toolParent->mapToGlobal(corner));
+    }
     adjustTool_->show();
 }
 
