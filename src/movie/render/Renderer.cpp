@@ -1,5 +1,6 @@
 #include "movie/render/Renderer.h"
 
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -41,6 +42,24 @@ QImage transformedImage(const QImage& src, const swf::ColorTransform& cx) {
         }
     }
     return img;
+}
+
+// The installed family for a font name from a movie: Flash's generic names map to the
+// DejaVu faces, unknown names to the sans face. Names from files never reach the font
+// lookup directly, so a hostile movie cannot make it search for arbitrary families.
+QString deviceFamily(const std::string& name) {
+    static const QStringList installed = QFontDatabase::families();
+    QString n = QString::fromUtf8(name.c_str());
+    if (n == "_serif" || n == "Times New Roman" || n == "Times") {
+        return "DejaVu Serif";
+    }
+    if (n == "_typewriter" || n == "Courier New" || n == "Courier") {
+        return "DejaVu Sans Mono";
+    }
+    if (!n.isEmpty() && !n.startsWith('_') && installed.contains(n, Qt::CaseInsensitive)) {
+        return n;
+    }
+    return "DejaVu Sans";
 }
 
 class Painter {
@@ -293,11 +312,10 @@ private:
         if (text.empty()) {
             return;
         }
-        QFont font("DejaVu Sans");
+        QFont font(deviceFamily(""));
         const swf::Character* fc = e.fontId ? list_.movie->character(*e.fontId) : nullptr;
         if (auto* f = fc ? std::get_if<swf::Font>(fc) : nullptr) {
-            if (!f->name.empty())
-                font.setFamily(QString::fromUtf8(f->name.c_str()));
+            font.setFamily(deviceFamily(f->name));
             font.setBold(f->bold);
             font.setItalic(f->italic);
         }
