@@ -1,0 +1,200 @@
+// The draw screen's side of design mode with the real draw screen on the offscreen
+// platform: entering and leaving, placing the symbols with the mouse, the edit-copy
+// protocol around the dialogs and the closing messages of the modeless windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/CDrawScreenDlg.h"
+#include "app/CInputLayer.h"
+#include "app/TavoSym.h"
+#include "layout/CAdjustToolDlg.h"
+#include "layout/DesignMode.h"
+#include "layout/GuiApp.h"
+#include "layout/WidgetGeometry.h"
+#include "platform/MessageService.h"
+#include "present/CDesignBadge.h"
+
+namespace tavo::layout {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class Pred>
+bool waitFor(Pred pred, int milliseconds = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Runs fn on the next modal dialog once it is up (the caller then blocks in exec()).
+template <class Fn>
+void onModal(Fn fn) {
+    QTimer::singleShot(0, [fn] {
+        waitFor([] { return QApplication::activeModalWidget() != nullptr; });
+        fn(QApplication::activeModalWidget());
+    });
+}
+
+class DesignModeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tavo-design-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const auto& e : fs::directory_iterator(fs::path(TAVO_BINARY_DIR) / "defaults")) {
+            fs::copy_file(e.path(), dir_ / e.path().filename());
+        }
+        screen_ = std::make_unique<CDrawScreenDlg>(dir_.string());
+        design_ = std::make_unique<DesignMode>(*screen_);
+        screen_->setDesignModeHandler(design_.get());
+        screen_->setScreenSize(QSize(1000, 700));
+        screen_->Initialize();
+        ASSERT_TRUE(waitFor([&] { return screen_->isVisible(); }));
+    }
+    void TearDown() override {
+        design_.reset();
+        screen_.reset();
+        fs::remove_all(dir_);
+    }
+
+    void enter() {
+        screen_->OnCommand(ID_ENTER_DESIGN_MODE);
+        ASSERT_NE(design_->mainTool(), nullptr);
+    }
+    QComboBox* selector() { return design_->mainTool()->selector(); }
+    bool dieEnabled() {
+        return design_->mainTool()->toolBar()->buttonById(ID_ROLLING_SYMBOL_SETTINGS)->isEnabled();
+    }
+    void drag(QPoint from, QPoint to) {
+        QWindow* w = screen_->windowHandle();
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w, (from + to) / 2);
+        QTest::mouseMove(w, to);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    }
+
+    QApplication& app_ = ensureGuiApp();
+    fs::path dir_;
+    std::unique_ptr<CDrawScreenDlg> screen_;
+    std::unique_ptr<DesignMode> design_;
+    MessageRecorder messages_;
+};
+
+TEST_F(DesignModeTest, EnterShowsTheToolOnTheCurrentLevelAndLeaveUndoesIt) {
+    enter();
+    EXPECT_TRUE(screen_->drawState().designMode);
+    EXPECT_TRUE(screen_->flags().inputBlocked);
+    EXPECT_TRUE(screen_->designBadge()->isVisible());
+    EXPECT_TRUE(design_->mainTool()->isVisible());
+    EXPECT_EQ(selector()->count(), 1) << "only the default prize level";
+    EXPECT_EQ(selector()->currentIndex(), 0);
+    EXPECT_EQ(design_->mainTool()->level(), screen_->status().levels[0].get());
+    EXPECT_FALSE(screen_->EnterDesignMode(0)) << "one Main tool at a time";
+
+    // Closing the tool's window asks the draw screen to leave.
+    design_->mainTool()->close();
+    ASSERT_TRUE(waitFor([&] { return design_->mainTool() == nullptr; }));
+    EXPECT_FALSE(screen_->drawState().designMode);
+    EXPECT_FALSE(screen_->flags().inputBlocked);
+    EXPECT_FALSE(screen_->designBadge()->isVisible());
+}
+
+TEST_F(DesignModeTest, PlacingSymbolsWithTheMouseStoresTheLayout) {
+    enter();
+    screen_->OnCommand(ID_ROLLING_SYMBOL_SETTINGS);
+    EXPECT_TRUE(screen_->flags().layoutEditing);
+    EXPECT_FALSE(design_->mainTool()->isVisible());
+    LayoutEditor& editor = design_->host().editor();
+    const int digits = screen_->status().numberBase.digitCount;
+    ASSERT_EQ(editor.count(), digits);
+    QWidget* first = editor.element(0).target;
+    const Rect before = rectIn(screen_.get(), first);
+    const QPoint centre = toQRect(before).center();
+    drag(centre, centre + QPoint(25, 15));
+    EXPECT_EQ(rectIn(screen_.get(), first), before.translated(25, 15));
+
+    editor.adjustTool()->action(ID_ADJUST_QUIT)->trigger();
+    EXPECT_FALSE(screen_->flags().layoutEditing);
+    EXPECT_TRUE(design_->mainTool()->isVisible());
+    LotterySym& symbol = screen_->currentLevel().symbol;
+    EXPECT_EQ(symbol.layoutValid, 1);
+    const RECT stored = symbol.GetBitRect(0, 0);
+    EXPECT_EQ(stored.left, before.left + 25);
+    EXPECT_EQ(stored.top, before.top + 15);
+}
+
+TEST_F(DesignModeTest, ModelessBannerWindowCountsAsAnOpenDialog) {
+    enter();
+    screen_->OnCommand(ID_BANNER_OPTIONS);
+    ASSERT_NE(design_->bannerDialog(), nullptr);
+    EXPECT_EQ(design_->openDialogs(), 1);
+    EXPECT_FALSE(selector()->isEnabled());
+    EXPECT_FALSE(dieEnabled());
+    screen_->OnCommand(ID_BANNER_OPTIONS);
+    EXPECT_EQ(design_->openDialogs(), 1) << "one banner window at a time";
+
+    screen_->OnCommand(ID_LEAVE_DESIGN_MODE);
+    EXPECT_NE(design_->mainTool(), nullptr) << "leaving waits for the dialog";
+
+    design_->bannerDialog()->reject();
+    ASSERT_TRUE(waitFor([&] { return design_->bannerDialog() == nullptr; }));
+    EXPECT_EQ(design_->openDialogs(), 0);
+    EXPECT_TRUE(selector()->isEnabled());
+    EXPECT_TRUE(dieEnabled());
+    screen_->OnCommand(ID_LEAVE_DESIGN_MODE);
+    EXPECT_EQ(design_->mainTool(), nullptr);
+}
+
+TEST_F(DesignModeTest, BackgroundDialogFollowsTheEditCopyProtocol) {
+    enter();
+    GradeInfo& level = screen_->currentLevel();
+    const std::string jpg = (dir_ / "DefBBBg.jpg").string();
+    int openWhileShown = -1;
+    bool selectorWhileShown = true;
+    onModal([&](QWidget* dlg) {
+        openWhileShown = design_->openDialogs();
+        selectorWhileShown = selector()->isEnabled();
+        dlg->findChild<QLineEdit*>("1029")->setText(QString::fromStdString(jpg));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    screen_->OnCommand(ID_BACKGROUND_OPTIONS);
+    EXPECT_EQ(openWhileShown, 1);
+    EXPECT_FALSE(selectorWhileShown);
+    EXPECT_EQ(level.background.file, jpg);
+    EXPECT_EQ(design_->openDialogs(), 0);
+    EXPECT_TRUE(selector()->isEnabled());
+
+    onModal([](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("1029")->setText("other.bmp");
+        static_cast<QDialog*>(dlg)->reject();
+    });
+    screen_->OnCommand(ID_BACKGROUND_OPTIONS);
+    EXPECT_EQ(level.background.file, jpg) << "Cancel changes nothing";
+}
+
+TEST_F(DesignModeTest, BaseSettingsAsksBeforeClearingWinners) {
+    enter();
+    screen_->status().levels[0]->taken.Add(3);
+    messages_.answerNext(MsgAnswer::No);
+    screen_->OnCommand(ID_BASE_SETTINGS);
+    ASSERT_EQ(messages_.shown().size(), 1u);
+    EXPECT_EQ(messages_.shown()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(screen_->status().TotalTaken(), 1) << "No keeps the winners";
+    EXPECT_EQ(design_->openDialogs(), 0);
+}
+
+}  // namespace
+}  // namespace tavo::layout
