@@ -253,6 +253,7 @@ std::vector<TavoSym*> CDrawScreenDlg::ListSymbols(int n) {
     }
     // The rendezvous: everything posted to the playback before is handled first.
     QCoreApplication::sendPostedEvents(playSym_.get());
+    playSym_->drain();
     TavoEvent request(TM_LIST_SYMBOLS, reinterpret_cast<std::intptr_t>(&list), n);
     QCoreApplication::sendEvent(playSym_.get(), &request);
     return list;
@@ -435,7 +436,8 @@ void CDrawScreenDlg::onSymbolsReady(int kind) {
         if (!status_.options.startStop) {
             SoundCue(board::kCueRoll);
         }
-        show();
+        showFullScreen();
+        activateWindow();
     } else if (kind == 1) {
         state.symbolsReady = true;
     }

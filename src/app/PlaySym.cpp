@@ -10,6 +10,7 @@
 #include "app/TavoSym.h"
 #include "model/Paths.h"
 #include "model/TavoStatus.h"
+#include "movie/MovieCache.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
 
@@ -49,36 +50,124 @@ bool PlaySym::event(QEvent* e) {
         return QObject::event(e);
     }
     const auto* m = static_cast<const TavoEvent*>(e);
-    if (gone_) {
-        return true;
+    queue_.push_back({code, m->wParam(), m->lParam()});
+    if (!parsingActive_) {
+        runQueue();
     }
-    if (code == TM_BUILD_SYMBOLS) {
-        status_ = reinterpret_cast<TavoStatus*>(m->wParam());
+    return true;
+}
+
+void PlaySym::runQueue() {
+    while (!queue_.empty() && !parsingActive_) {
+        const Message m = queue_.front();
+        if (m.code == TM_BUILD_SYMBOLS) {
+            status_ = reinterpret_cast<TavoStatus*>(m.wParam);
+        }
+        std::set<std::string> files = unparsedFor(m);
+        if (!files.empty()) {
+            startParsing(std::move(files));
+            return;
+        }
+        queue_.pop_front();
+        handle(m);
+    }
+}
+
+std::set<std::string> PlaySym::unparsedFor(const Message& m) const {
+    std::set<std::string> files;
+    if (gone_ || !status_ || !status_->currentLevel) {
+        return files;
+    }
+    const bool layoutNeedsSize = level().symbol.layoutValid == 0;
+    auto add = [&](const std::string& path) {
+        if (!parsed_.count(path)) {
+            files.insert(path);
+        }
+    };
+    switch (m.code) {
+        case TM_BUILD_SYMBOLS:
+        case TM_RELOAD_MOVIES:
+            for (int b = 0; b < digits(); ++b) {
+                add(movieFor(b));
+            }
+            if (layoutNeedsSize) {
+                add(ResolveFilePath(status_->programDir, level().symbol.file));
+            }
+            break;
+        case TM_SET_COUNT:
+            if (m.wParam > int(symbols_.size())) {
+                add(existingOrDefault(MakeFullPath(status_->programDir, level().symbol.file)));
+            }
+            break;
+        case TM_PLACE_SYMBOLS:
+            if (layoutNeedsSize) {
+                add(ResolveFilePath(status_->programDir, level().symbol.file));
+            }
+            break;
+        default:
+            break;
+    }
+    return files;
+}
+
+void PlaySym::startParsing(std::set<std::string> files) {
+    parsingActive_ = true;
+    parsingFiles_ = files;
+    parsing_ = std::async(std::launch::async, [this, files = std::move(files)] {
+        for (const std::string& f : files) {
+            movie::loadMovieFile(QString::fromLocal8Bit(f));
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { parsingDone(); }, Qt::QueuedConnection);
+    });
+}
+
+void PlaySym::parsingDone() {
+    if (!parsingActive_) {
+        return;  // drain() has finished it already
+    }
+    parsing_.wait();
+    parsingActive_ = false;
+    parsed_.insert(parsingFiles_.begin(), parsingFiles_.end());
+    parsingFiles_.clear();
+    runQueue();
+}
+
+void PlaySym::drain() {
+    while (parsingActive_) {
+        parsingDone();
+    }
+}
+
+void PlaySym::handle(const Message& m) {
+    if (gone_) {
+        return;
+    }
+    if (m.code == TM_BUILD_SYMBOLS) {
         build();
-        return true;
+        return;
     }
     if (!status_ || !status_->currentLevel) {
-        return true;
+        return;
     }
-    switch (code) {
+    switch (m.code) {
         case TM_SHUTDOWN:
             shutdown();
             break;
         case TM_SET_ALL_FRAMES:
-            setAllFrames(int(m->wParam()));
+            setAllFrames(int(m.wParam));
             break;
         case TM_STOP_SYMBOL:
-            stopSymbol(int(m->wParam() & 0xFFFF), int((m->wParam() >> 16) & 0xFFFF),
-                       int(m->lParam()));
+            stopSymbol(int(m.wParam & 0xFFFF), int((m.wParam >> 16) & 0xFFFF), int(m.lParam));
             break;
         case TM_HIDE_ROW:
-            hideRow(int(m->wParam()));
+            hideRow(int(m.wParam));
             break;
         case TM_ROLL:
-            roll(int(m->wParam()), m->lParam() == 1);
+            roll(int(m.wParam), m.lParam == 1);
             break;
         case TM_SET_COUNT:
-            setCount(int(m->wParam()));
+            setCount(int(m.wParam));
             break;
         case TM_PLACE_SYMBOLS:
             place();
@@ -87,12 +176,11 @@ bool PlaySym::event(QEvent* e) {
             reloadMovies();
             break;
         case TM_LIST_SYMBOLS:
-            listSymbols(reinterpret_cast<std::vector<TavoSym*>*>(m->wParam()), int(m->lParam()));
+            listSymbols(reinterpret_cast<std::vector<TavoSym*>*>(m.wParam), int(m.lParam));
             break;
         default:
             break;
     }
-    return true;
 }
 
 TavoSym* PlaySym::createSymbol() {

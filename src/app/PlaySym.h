@@ -6,10 +6,18 @@
 //
 // The level records it reads (current level, layout, digit count) are written by the draw
 // screen before it posts the message that makes this object read them.
+//
+// Parsing a movie file can take a while, so a message that loads movies not parsed yet first
+// has them parsed on a worker thread; it and every message after it wait, in order, until
+// the worker is done, while the GUI thread goes on serving input.
 
 #include <QObject>
 #include <QSize>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,11 +45,25 @@ public:
     // True once TM_SHUTDOWN has destroyed every symbol window.
     bool gone() const { return gone_; }
     const std::vector<TavoSym*>& symbols() const { return symbols_; }
+    // Handles every message that waits for movie parsing, blocking until it is done.
+    void drain();
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    struct Message {
+        int code;
+        std::intptr_t wParam;
+        std::intptr_t lParam;
+    };
+    void handle(const Message& m);
+    // Movie files the message will load that have not been parsed yet.
+    std::set<std::string> unparsedFor(const Message& m) const;
+    void startParsing(std::set<std::string> files);
+    void parsingDone();
+    void runQueue();
+
     GradeInfo& level() const;
     int rows() const;
     int digits() const;
@@ -67,6 +89,12 @@ private:
     QSize screen_;
     std::function<void()> quit_;
     bool gone_ = false;
+
+    std::deque<Message> queue_;  // messages waiting for the worker
+    std::future<void> parsing_;
+    bool parsingActive_ = false;
+    std::set<std::string> parsingFiles_;
+    std::set<std::string> parsed_;  // the movie cache holds them from then on
 };
 
 }  // namespace tavo

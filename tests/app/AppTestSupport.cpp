@@ -1,6 +1,8 @@
 #include "AppTestSupport.h"
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace tavo::test {
 
@@ -19,6 +21,16 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::vector<RecordingHost::Stop> RecordingHost::stops() const {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 private:
     std::string path_;
 };
+
+// The whole file as text, or nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
 
 struct Posted {
     MessageCode code;

@@ -22,7 +22,6 @@
 #include "app/PlaySym.h"
 #include "app/StatusSaver.h"
 #include "app/TavoSym.h"
-#include "model/FileIO.h"
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
 
@@ -297,9 +296,7 @@ TEST(WinnersListTest, GroupsCopyOutputAndClear) {
     const std::string out = rig.dir.file("out.txt");
     dialog.setFileChooser([&](QWidget*, const QString&) { return QString::fromStdString(out); });
     dialog.OutputNumbers();
-    auto bytes = ReadWholeFile(out);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), text);
+    EXPECT_EQ(readFile(out), text);
     EXPECT_EQ(rig.status.options.outputFile, out);
 
     // ticking the automatic file asks for its name; Cancel keeps the box ticked, old name
