@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,10 +114,21 @@ void BM_PlainRead(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes.size()));
 }
 
-BENCHMARK(BM_SaveScheme)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadScheme)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+// The fastest of several repetitions: a busy machine only ever adds time.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+#define TAVO_SCHEME_BENCH(fn)           \
+    BENCHMARK(fn)                       \
+        ->Unit(benchmark::kMillisecond) \
+        ->Repetitions(5)                \
+        ->ReportAggregatesOnly(true)    \
+        ->ComputeStatistics("min", fastest)
+TAVO_SCHEME_BENCH(BM_SaveScheme);
+TAVO_SCHEME_BENCH(BM_PlainWrite);
+TAVO_SCHEME_BENCH(BM_LoadScheme);
+TAVO_SCHEME_BENCH(BM_PlainRead);
 
 // Prints the console report, then the two ratios the goal is stated in.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -124,7 +136,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
                 ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }

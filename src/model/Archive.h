@@ -228,7 +228,7 @@ void Archive::writeFlatRun(const T* items, std::size_t n) {
 }
 
 // Decodes flat records straight from file bytes, so that a vector can take a run of them in
-// one insert: one allocation check and no default construction per element.
+// one insert. It also checks each element's tag and remembers the first one that differs.
 template <FlatRecord T, std::size_t kStep>
 class FlatDecoder {
 public:
@@ -238,10 +238,16 @@ public:
     using pointer = const T*;
     using reference = T;
 
-    explicit FlatDecoder(const unsigned char* p) : p_(p) {}
+    FlatDecoder(const unsigned char* p, std::uint16_t tag, const unsigned char** mismatch)
+        : p_(p), tag_(tag), mismatch_(mismatch) {}
     T operator*() const {
+        std::uint16_t t;
+        std::memcpy(&t, p_, 2);
+        if (t != tag_ && *mismatch_ == nullptr) {
+            *mismatch_ = p_;
+        }
         T item;
-        const unsigned char* q = p_ + 2;  // past the tag
+        const unsigned char* q = p_ + 2;
         std::apply(
             [&](auto... field) {
                 ((std::memcpy(&(item.*field), q, sizeof(item.*field)), q += sizeof(item.*field)),
@@ -250,44 +256,42 @@ public:
             T::kFields);
         return item;
     }
-    FlatDecoder& operator++() {
-        p_ += kStep;
-        return *this;
-    }
+    FlatDecoder& operator++() { return *this += 1; }
     FlatDecoder operator++(int) {
         FlatDecoder old = *this;
-        p_ += kStep;
+        *this += 1;
         return old;
     }
-    FlatDecoder& operator--() {
-        p_ -= kStep;
-        return *this;
-    }
+    FlatDecoder& operator--() { return *this += -1; }
     FlatDecoder operator--(int) {
         FlatDecoder old = *this;
-        p_ -= kStep;
+        *this += -1;
         return old;
     }
-    T operator[](difference_type n) const { return *(*this + n); }
-    FlatDecoder& operator-=(difference_type n) { return *this += -n; }
-    friend FlatDecoder operator-(FlatDecoder a, difference_type n) { return a -= n; }
-    friend FlatDecoder operator+(difference_type n, FlatDecoder a) { return a += n; }
-    friend auto operator<=>(const FlatDecoder& a, const FlatDecoder& b) { return a.p_ <=> b.p_; }
     FlatDecoder& operator+=(difference_type n) {
         p_ += n * difference_type(kStep);
         return *this;
     }
+    FlatDecoder& operator-=(difference_type n) { return *this += -n; }
+    T operator[](difference_type n) const { return *(*this + n); }
     friend FlatDecoder operator+(FlatDecoder a, difference_type n) { return a += n; }
+    friend FlatDecoder operator+(difference_type n, FlatDecoder a) { return a += n; }
+    friend FlatDecoder operator-(FlatDecoder a, difference_type n) { return a -= n; }
     friend difference_type operator-(const FlatDecoder& a, const FlatDecoder& b) {
         return (a.p_ - b.p_) / difference_type(kStep);
     }
     friend bool operator==(const FlatDecoder& a, const FlatDecoder& b) { return a.p_ == b.p_; }
+    friend auto operator<=>(const FlatDecoder& a, const FlatDecoder& b) { return a.p_ <=> b.p_; }
 
 private:
     const unsigned char* p_;
+    std::uint16_t tag_;
+    const unsigned char** mismatch_;
 };
 
 // Reads the longest run of new objects that refer to the class by its latest short tag.
+// Elements are copied first and checked on the way; chunks double in size, so the copies
+// past a mismatch never cost more than the run itself.
 template <FlatRecord T>
 std::size_t Archive::readFlatRun(std::vector<T>& items, std::size_t limit) {
     const std::uint32_t classIndex = loadedClassIndex_[std::size_t(T::kClass)];
@@ -297,19 +301,20 @@ std::size_t Archive::readFlatRun(std::vector<T>& items, std::size_t limit) {
     const std::uint16_t tag = std::uint16_t(kClassTag | classIndex);
     constexpr std::size_t step = 2 + flatSize<T>();
     limit = std::min(limit, remaining() / step);
-    const unsigned char* begin = in_.data() + pos_;
+    const std::size_t first = items.size();
+    const unsigned char* const begin = in_.data() + pos_;
     const unsigned char* p = begin;
-    for (const unsigned char* end = begin + limit * step; p != end; p += step) {
-        std::uint16_t t;
-        std::memcpy(&t, p, 2);
-        if (t != tag) {
-            break;
-        }
+    const unsigned char* mismatch = nullptr;
+    for (std::size_t chunk = 64, left = limit; left != 0 && mismatch == nullptr; chunk *= 2) {
+        const std::size_t n = std::min(chunk, left);
+        items.insert(items.end(), FlatDecoder<T, step>(p, tag, &mismatch),
+                     FlatDecoder<T, step>(p + n * step, tag, &mismatch));
+        p += n * step;
+        left -= n;
     }
-    const std::size_t n = std::size_t(p - begin) / step;
+    const std::size_t n = std::size_t((mismatch != nullptr ? mismatch : p) - begin) / step;
+    items.resize(first + n);
     if (n != 0) {
-        const std::size_t first = items.size();
-        items.insert(items.end(), FlatDecoder<T, step>(begin), FlatDecoder<T, step>(p));
         pos_ += n * step;
         registerObjects(items.data() + first, n, sizeof(T), flatSize<T>(), T::kClass);
     }

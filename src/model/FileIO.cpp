@@ -6,10 +6,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tavo {
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+void FileBytes::reserve(std::size_t capacity) {
+    std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[capacity]);
+    std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
+std::optional<FileBytes> ReadWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
@@ -19,14 +27,14 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
         ::close(fd);
         return std::nullopt;
     }
-    // Read straight into a buffer of the file's size; grow if it turns out longer.
-    std::vector<std::uint8_t> bytes(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 65536);
-    std::size_t used = 0;
+    // One byte more than the size, so that reaching the end needs no second buffer.
+    FileBytes file;
+    file.reserve(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 65536);
     for (;;) {
-        if (used == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
+        if (file.size_ == file.capacity_) {
+            file.reserve(file.capacity_ * 2);
         }
-        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        const ssize_t n = ::read(fd, file.data_.get() + file.size_, file.capacity_ - file.size_);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -37,11 +45,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
         if (n == 0) {
             break;
         }
-        used += std::size_t(n);
+        file.size_ += std::size_t(n);
     }
     ::close(fd);
-    bytes.resize(used);
-    return bytes;
+    return file;
 }
 
 namespace {
