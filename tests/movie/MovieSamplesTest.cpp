@@ -44,6 +44,7 @@ struct CaseConfig {
     int tolerance = 0;
     int maxOutliers = 0;
     bool knownFailure = false;
+    bool lowQuality = false;  // the reference picture was taken without anti-aliasing
 };
 
 CaseConfig readConfig(const fs::path& toml) {
@@ -60,6 +61,7 @@ CaseConfig readConfig(const fs::path& toml) {
         c.maxOutliers = std::stoi(m[1]);
     }
     c.knownFailure = std::regex_search(text, std::regex(R"(known_failure\s*=\s*true)"));
+    c.lowQuality = std::regex_search(text, std::regex(R"(quality\s*=\s*"low")"));
     return c;
 }
 
@@ -88,10 +90,8 @@ QSize stageSize(const MoviePlayer& p) {
 // Cases this player does not yet reproduce; every other case must pass.
 const std::set<std::string> kNotYetAvm1 = {"place_and_lookup", "textfield_variable"};
 const std::set<std::string> kNotYetVisual = {
-    "color_transform_issue_9698",   "edittext_edittext_background_basic",
-    "fonts_leading_define_font",    "gradient_nonsequential_ratios",
-    "gradient_same_ratios",         "simple_shapes_gradients_focal_radial",
-    "simple_shapes_masks"};
+    "edittext_edittext_background_basic", "fonts_leading_define_font",
+    "simple_shapes_gradients_focal_radial", "simple_shapes_masks"};
 
 }  // namespace
 
@@ -162,8 +162,14 @@ TEST(MovieSamples, PictureCasesMatchTheirExpectedImage) {
         QImage expected(QString::fromStdString((d / "output.expected.png").string()));
         ASSERT_FALSE(expected.isNull()) << name;
         expected = expected.convertToFormat(QImage::Format_ARGB32);
-        QImage got = renderDisplayList(player->displayList(), {expected.size()})
+        RenderOptions options;
+        options.size = expected.size();
+        options.antialias = !cfg.lowQuality;
+        QImage got = renderDisplayList(player->displayList(), options)
                          .convertToFormat(QImage::Format_ARGB32);
+        if (const char* dump = std::getenv("TAVO_MOVIE_DUMP")) {
+            got.save(QString::fromStdString(std::string(dump) + "/" + name + ".png"));
+        }
         int outliers = 0;
         for (int y = 0; y < expected.height(); ++y) {
             for (int x = 0; x < expected.width(); ++x) {

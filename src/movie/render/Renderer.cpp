@@ -44,6 +44,66 @@ QImage transformedImage(const QImage& src, const swf::ColorTransform& cx) {
     return img;
 }
 
+double toLinear(double c) {
+    c /= 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+int fromLinear(double c) {
+    c = c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+    return std::clamp(int(std::lround(c * 255)), 0, 255);
+}
+
+// Gradient stops for Qt. Flash colours a ratio t from the first record whose ratio is at
+// least t and the record before it, so records out of order shadow each other; such
+// gradients, and those mixed in linear light, are sampled at every ratio.
+QGradientStops gradientStops(const swf::Gradient& g, const swf::ColorTransform& cx) {
+    const auto& recs = g.records;
+    QGradientStops stops;
+    if (recs.empty()) {
+        return stops;
+    }
+    bool ordered = std::is_sorted(recs.begin(), recs.end(),
+                                  [](const auto& a, const auto& b) { return a.ratio < b.ratio; });
+    bool linearLight = g.interpolation == 1;
+    if (ordered && !linearLight) {
+        for (const auto& r : recs) {
+            double pos = r.ratio / 255.0;
+            if (!stops.empty() && pos <= stops.back().first) {
+                pos = std::min(1.0, stops.back().first + 1e-6);
+            }
+            stops.push_back({pos, transformed(r.color, cx)});
+        }
+        return stops;
+    }
+    for (int t = 0; t <= 255; ++t) {
+        size_t i = 0;
+        while (i < recs.size() && recs[i].ratio < t) {
+            ++i;
+        }
+        swf::Rgba c;
+        if (i == recs.size()) {
+            c = recs.back().color;
+        } else if (i == 0 || recs[i].ratio <= recs[i - 1].ratio) {
+            c = recs[i].color;
+        } else {
+            const auto& a = recs[i - 1];
+            const auto& b = recs[i];
+            double f = double(t - a.ratio) / double(b.ratio - a.ratio);
+            auto mix = [&](uint8_t x, uint8_t y) {
+                if (linearLight) {
+                    return uint8_t(fromLinear(toLinear(x) + (toLinear(y) - toLinear(x)) * f));
+                }
+                return uint8_t(std::lround(x + (y - x) * f));
+            };
+            c = {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                 uint8_t(std::lround(a.color.a + (b.color.a - a.color.a) * f))};
+        }
+        stops.push_back({t / 255.0, transformed(c, cx)});
+    }
+    return stops;
+}
+
 // The installed family for a font name from a movie: Flash's generic names map to the
 // DejaVu faces, unknown names to the sans face. Names from files never reach the font
 // lookup directly, so a hostile movie cannot make it search for arbitrary families.
@@ -126,18 +186,9 @@ private:
             case swf::FillKind::Linear:
             case swf::FillKind::Radial:
             case swf::FillKind::Focal: {
-                QGradientStops stops;
-                for (const auto& r : f.gradient.records) {
-                    stops.push_back({r.ratio / 255.0, transformed(r.color, cx)});
-                }
+                QGradientStops stops = gradientStops(f.gradient, cx);
                 if (stops.empty()) {
                     return QBrush(Qt::NoBrush);
-                }
-                // Qt needs increasing positions; equal or falling ratios keep file order.
-                for (int i = 1; i < stops.size(); ++i) {
-                    if (stops[i].first <= stops[i - 1].first) {
-                        stops[i].first = std::min(1.0, stops[i - 1].first + 1e-6);
-                    }
                 }
                 QGradient g;
                 if (f.kind == swf::FillKind::Linear) {
@@ -150,9 +201,6 @@ private:
                 g.setSpread(f.gradient.spread == 1   ? QGradient::ReflectSpread
                             : f.gradient.spread == 2 ? QGradient::RepeatSpread
                                                      : QGradient::PadSpread);
-                if (f.gradient.interpolation == 1) {
-                    g.setInterpolationMode(QGradient::ColorInterpolation);
-                }
                 QBrush brush(g);
                 brush.setTransform(toQt(f.matrix));
                 return brush;
