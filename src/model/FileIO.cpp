@@ -12,7 +12,9 @@ namespace tavo {
 
 void FileBytes::reserve(std::size_t capacity) {
     std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[capacity]);
-    std::memcpy(bigger.get(), data_.get(), size_);
+    if (size_ != 0) {
+        std::memcpy(bigger.get(), data_.get(), size_);
+    }
     data_ = std::move(bigger);
     capacity_ = capacity;
 }
