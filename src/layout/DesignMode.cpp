@@ -274,8 +274,9 @@ void DesignMode::ChooseSymbolFile(int position) {
     }
     EditCopy([&](GradeInfo& copy, GradeInfo& edited) {
         const std::string& dir = screen_.status().programDir;
-        const std::string file = position < 0 ? ResolveFilePath(dir, edited.symbol.file)
-                                              : edited.symbol.GetSymbolFile(position, dir);
+        const std::string file =
+            position < 0 ? ResolveFilePath(dir, edited.symbol.file)
+                         : ResolveExistingPath(edited.symbol.GetSymbolFile(position, dir));
         CSymbolFileDlg dialog(copy, edited, position, fromBytes(file), *this, &screen_);
         return dialog.exec() == QDialog::Accepted;
     });
