@@ -239,7 +239,6 @@ bool NuFileDeal::readRecord(const IndexEntry& entry, NuRecord& record) {
 
 int NuFileDeal::RebuildIndex() {
     ready_ = false;
-    index_.truncate(0);
     std::uint64_t dataSize = 0;
     data_.size(dataSize);
     Progress progress(progress_, dataSize);
@@ -276,6 +275,10 @@ int NuFileDeal::RebuildIndex() {
         progress.update(offset);
     }
     flushEntries();
+    // Written over the old entries and cut to length at the end, which spares the page
+    // cache a truncation of the whole file; should this be cut short, the old tail no
+    // longer ends where data.dat does and the next Open re-indexes.
+    writeOk = index_.truncate(indexPos) && writeOk;
     index_.sync();
     if (!writeOk) {
         pool::showFileFailure("indexFile:", index_.lastError());
