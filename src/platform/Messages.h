@@ -37,7 +37,7 @@ public:
         : QEvent(typeOf(code)), code_(code), wParam_(wParam), lParam_(lParam) {}
 
     static QEvent::Type typeOf(MessageCode code) {
-        return static_cast<QEvent::Type>(QEvent::User + code);
+        return static_cast<QEvent::Type>(static_cast<int>(QEvent::User) + static_cast<int>(code));
     }
     // The message code of a TavoEvent type, or 0 for any other event.
     static int codeOf(const QEvent* event) {
