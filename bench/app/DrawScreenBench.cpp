@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,13 @@ public:
 private:
     fs::path path_;
 };
+
+// Runs the event loop for a while, sleeping while there is nothing to do.
+void runFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 template <class Pred>
 bool pumpUntil(Pred pred, int milliseconds) {
@@ -106,6 +115,7 @@ void BM_StartupToVisible(benchmark::State& state) {
         auto screen = startScreen(dir.str(), QSize(1920, 1080));
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.PauseTiming();
+        state.counters["numbers"] = screen->status().numberBase.numberCount;
         screen->Quit();
         screen.reset();
         state.ResumeTiming();
@@ -160,7 +170,7 @@ void BM_FramePacing10x12(benchmark::State& state) {
         FrameClock frames(screen.get());
         QElapsedTimer clock;
         clock.start();
-        pumpUntil([] { return false; }, 3000);
+        runFor(3000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         double gap = 0;
         for (std::size_t i = 1; i < frames.starts.size(); ++i) {
@@ -194,7 +204,7 @@ void BM_SpaceToStopped(benchmark::State& state) {
         state.PauseTiming();
         QTest::keyClick(screen.get(), Qt::Key_Return);
         pumpUntil([&] { return screen->drawState().symbolsReady; }, 5000);
-        pumpUntil([] { return false; }, 50);
+        runFor(50);
         state.ResumeTiming();
 
         QElapsedTimer clock;

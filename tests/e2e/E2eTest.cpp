@@ -1,8 +1,8 @@
 // The real program under Xvfb: a fresh program directory with the default files, a scheme
 // with two ordinary levels, the draw run with the keyboard, Quit, and the files it leaves;
-// and a kill right after a draw that must not lose the winner.
-//
-// Needs TAVO_DISPLAY (scripts/with-services.sh) and xdotool; skipped otherwise.
+// and a kill right after a draw that must not lose the winner. Needs TAVO_DISPLAY
+// (scripts/with-services.sh) and xdotool; skipped otherwise. The start-up check without a
+// display needs neither.
 
 #include <gtest/gtest.h>
 
@@ -207,6 +207,27 @@ TEST_F(EndToEndTest, KilledRightAfterADrawKeepsTheWinner) {
     }
     Saved saved(dir);
     EXPECT_EQ(saved.taken(1), 2) << "the next start goes on with the same level";
+}
+
+// Without any display the start ends at once with the historical platform message, exit code
+// 0 and no file written.
+TEST(StartupCheckTest, NoDisplayEndsWithTheMessage) {
+    ProgramDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(name);
+    }
+    QProcess tavo;
+    tavo.setProcessEnvironment(env);
+    tavo.setWorkingDirectory(QString::fromStdString(dir.str()));
+    tavo.start(QString(TAVO_BINARY_DIR) + "/src/app/tavo", {});
+    ASSERT_TRUE(tavo.waitForFinished(30000));
+    EXPECT_EQ(tavo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavo.exitCode(), 0);
+    EXPECT_TRUE(tavo.readAllStandardError().contains(
+        "This software can only run on win2000,winXP, or higher version!"));
+    EXPECT_FALSE(fs::exists(dir.file("TavoStatus.dat")));
+    EXPECT_FALSE(fs::exists(dir.file("data.dat")));
 }
 
 }  // namespace
