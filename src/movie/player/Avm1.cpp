@@ -399,8 +399,14 @@ Value Avm1::getMember(const Value& target, const std::string& name) {
         if (sameName(name, "_global", true)) {
             return Value(global_);
         }
-        if (c->kind == Clip::Kind::EditText && sameName(name, "text", ci)) {
-            return Value(c->text);
+        if (c->kind == Clip::Kind::EditText) {
+            if (sameName(name, "text", ci)) {
+                player_.syncTextField(*c);
+                return Value(c->text);
+            }
+            if (sameName(name, "variable", ci)) {
+                return c->variable.empty() ? Value::null() : Value(c->variable);
+            }
         }
     }
     for (Object* p = o; p; p = p->proto) {
@@ -437,9 +443,19 @@ void Avm1::setMember(const Value& target, const std::string& name, const Value& 
             setClipProperty(*c, idx, v);
             return;
         }
-        if (c->kind == Clip::Kind::EditText && sameName(name, "text", ci)) {
-            c->text = toString(v);
-            return;
+        if (c->kind == Clip::Kind::EditText) {
+            if (sameName(name, "text", ci)) {
+                c->text = toString(v);
+                if (!c->variable.empty() && c->parent) {
+                    setVariable(c->variable, *c->parent, Value(c->text));
+                }
+                return;
+            }
+            if (sameName(name, "variable", ci)) {
+                c->variable = v.isNullish() ? "" : toString(v);
+                player_.bindTextField(*c);
+                return;
+            }
         }
     }
     for (Object* p = o; p; p = p->proto) {

@@ -46,6 +46,7 @@ public:
     std::map<int, std::unique_ptr<Clip>> children;  // by depth
     Object* object = nullptr;                       // sprites, the root, buttons, edit texts
     std::string text;                               // edit text content
+    std::string variable;                           // edit text: the variable it shows
 
     int frameCount() const { return timeline ? int(timeline->frames.size()) : 1; }
     bool isTimeline() const { return timeline != nullptr; }

@@ -65,6 +65,7 @@ std::unique_ptr<Clip> MoviePlayer::makeClip(uint16_t characterId) {
     }
     if (auto* et = std::get_if<swf::EditText>(c)) {
         clip->text = et->initialText;
+        clip->variable = et->variableName;
     }
     return clip;
 }
@@ -89,6 +90,9 @@ void MoviePlayer::place(Clip& parent, const swf::PlaceObject& tag) {
         }
         target = clip.get();
         parent.children[tag.depth] = std::move(clip);
+        if (target->kind == Clip::Kind::EditText) {
+            bindTextField(*target);
+        }
     } else {
         target = existing->second.get();
         if (tag.characterId && *tag.characterId != target->characterId) {
@@ -116,6 +120,43 @@ void MoviePlayer::place(Clip& parent, const swf::PlaceObject& tag) {
     }
     if (tag.clipDepth) {
         target->clipDepth = *tag.clipDepth;
+    }
+}
+
+void MoviePlayer::bindTextField(Clip& field) {
+    if (field.variable.empty() || !field.parent) {
+        return;
+    }
+    const auto& initial = std::get<swf::EditText>(*field.character).initialText;
+    Value v = vm_->getVariable(field.variable, *field.parent);
+    if (v.isUndefined()) {
+        field.text = initial;
+        if (!initial.empty()) {
+            vm_->setVariable(field.variable, *field.parent, Value(initial));
+        }
+    } else {
+        field.text = vm_->toString(v);
+    }
+}
+
+void MoviePlayer::syncTextField(Clip& field) {
+    if (field.variable.empty() || !field.parent) {
+        return;
+    }
+    // Flash watches variables of movie clips only; one on a plain object is read at binding.
+    size_t split = field.variable.find_last_of(".:");
+    Value v;
+    if (split == std::string::npos) {
+        v = vm_->getVariable(field.variable, *field.parent);
+    } else {
+        Value owner = vm_->getVariable(field.variable.substr(0, split), *field.parent);
+        if (!owner.isObject() || !owner.o->clip) {
+            return;
+        }
+        v = vm_->getMember(owner, field.variable.substr(split + 1));
+    }
+    if (!v.isUndefined()) {
+        field.text = vm_->toString(v);
     }
 }
 
@@ -471,11 +512,7 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
             }
             case Clip::Kind::EditText: {
                 DisplayItem item{DisplayItem::Kind::Draw, child.character, cm, ccx};
-                const auto& et = std::get<swf::EditText>(*child.character);
-                if (!et.variableName.empty() && child.parent) {
-                    Value v = vm_->getVariable(et.variableName, *child.parent);
-                    child.text = v.isUndefined() ? child.text : vm_->toString(v);
-                }
+                syncTextField(child);
                 item.text = child.text;
                 out.push_back(std::move(item));
                 break;

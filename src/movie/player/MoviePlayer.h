@@ -61,6 +61,10 @@ public:
     Clip* createSprite(Clip& parent, uint16_t characterId, const std::string& name, int depth);
     void removeClip(Clip& clip);
     void runPendingActions();
+    // A text field bound to a variable shows its value; an undefined variable takes the
+    // field's initial text (when it has one).
+    void bindTextField(Clip& field);
+    void syncTextField(Clip& field);
 
 private:
     std::unique_ptr<Clip> makeClip(uint16_t characterId);
