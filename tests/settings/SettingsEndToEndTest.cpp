@@ -26,9 +26,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// xdotool on the test's display, finding only the windows of one process.
 class Xdo {
 public:
-    explicit Xdo(QString display) : display_(std::move(display)) {}
+    Xdo(QString display, qint64 pid) : display_(std::move(display)), pid_(QString::number(pid)) {}
 
     QString run(const QStringList& args) const {
         QProcess process;
@@ -44,7 +45,7 @@ public:
     std::optional<QString> window(const QString& name, std::chrono::milliseconds timeout = 10s) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
-            const QString found = run({"search", "--onlyvisible", "--name", "^" + name + "$"});
+            const QString found = find(name);
             if (!found.isEmpty()) {
                 return found.split('\n').first();
             }
@@ -56,12 +57,16 @@ public:
     bool gone(const QString& name, std::chrono::milliseconds timeout = 60s) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
-            if (run({"search", "--onlyvisible", "--name", "^" + name + "$"}).isEmpty()) {
+            if (find(name).isEmpty()) {
                 return true;
             }
             QThread::msleep(100);
         }
         return false;
+    }
+
+    QString find(const QString& name) const {
+        return run({"search", "--all", "--pid", pid_, "--onlyvisible", "--name", "^" + name + "$"});
     }
 
     QPoint origin(const QString& window) const {
@@ -100,6 +105,7 @@ public:
 
 private:
     QString display_;
+    QString pid_;
 };
 
 // Points of the settings windows, from their dialog-unit layout.
@@ -140,7 +146,7 @@ TEST(SettingsEndToEnd, ImportAddLevelCloseAndDraw) {
     tavo.setWorkingDirectory(dir.path());
     tavo.start(binary, {});
     ASSERT_TRUE(tavo.waitForStarted());
-    Xdo xdo(display);
+    Xdo xdo(display, tavo.processId());
 
     const std::optional<QString> screen = xdo.window("Tavo", 30s);
     ASSERT_TRUE(screen) << "the draw screen never showed";
