@@ -139,9 +139,36 @@ struct Saved {
         status.programDir = dir.str();
         status.LoadStatus({});
     }
-    int taken(int level) const { return status.levels[level]->taken.count; }
+    int taken(int level) const {
+        return level < int(status.levels.size()) ? status.levels[level]->taken.count : -1;
+    }
     TavoStatus status;
 };
+
+// Waits until the saved files hold `total` winners.
+bool waitForWinners(const ProgramDir& dir, int total, int milliseconds = 8000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        if (Saved(dir).status.TotalTaken() == total) {
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// Space, and the winner on disk: the program saves after every draw. A Space that came
+// before the symbols of a new level stood is refused; then it is given once more.
+void drawOne(RunningTavo& tavo, const ProgramDir& dir, int total) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        tavo.keys({"space"}, 0);
+        if (waitForWinners(dir, total)) {
+            return;
+        }
+    }
+    ADD_FAILURE() << "winner " << total << " never reached the disk";
+}
 
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -162,9 +189,14 @@ TEST_F(EndToEndTest, DrawsThroughTwoLevelsAndQuits) {
         RunningTavo tavo(dir);
         ASSERT_FALSE(tavo.waitForWindow().isEmpty()) << "the draw screen never showed";
         // level 1: two winners, one at a time; Return after a full level moves on
-        tavo.keys({"space", "Return", "space", "Return"});
+        drawOne(tavo, dir, 1);
+        tavo.keys({"Return"});
+        drawOne(tavo, dir, 2);
+        tavo.keys({"Return"});
         // level 2: one winner; then the default prize level
-        tavo.keys({"space", "Return", "space"});
+        drawOne(tavo, dir, 3);
+        tavo.keys({"Return"});
+        drawOne(tavo, dir, 4);
         tavo.keys({"ctrl+q"});
         ASSERT_TRUE(tavo.waitForExit());
         EXPECT_EQ(tavo.exitStatus(), QProcess::NormalExit);
@@ -195,14 +227,23 @@ TEST_F(EndToEndTest, KilledRightAfterADrawKeepsTheWinner) {
     {
         RunningTavo tavo(dir);
         ASSERT_FALSE(tavo.waitForWindow().isEmpty());
-        tavo.keys({"space"}, 150);
+        // the automatic winners file is written in the draw itself: kill soon after it
+        tavo.keys({"space"}, 0);
+        QElapsedTimer clock;
+        clock.start();
+        while (!fs::exists(dir.file("WinningNumbers.txt")) && clock.elapsed() < 8000) {
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(fs::exists(dir.file("WinningNumbers.txt"))) << "no draw happened";
+        QThread::msleep(200);
         tavo.killHard();
     }
     EXPECT_EQ(Saved(dir).taken(1), 1) << "the winner was lost";
     {
         RunningTavo again(dir);
         ASSERT_FALSE(again.waitForWindow().isEmpty());
-        again.keys({"space", "ctrl+q"});
+        drawOne(again, dir, 2);
+        again.keys({"ctrl+q"});
         ASSERT_TRUE(again.waitForExit());
     }
     Saved saved(dir);
