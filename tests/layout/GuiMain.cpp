@@ -1,0 +1,10 @@
+// The GUI test binary's own main: one QApplication for every test, destroyed at the end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
