@@ -75,13 +75,24 @@ bool readSucceeds(Fn&& read) {
     return false;
 }
 
+// Builds a file body and writes it; a body that cannot be built counts as a failed write.
+template <class Build>
+WriteResult writeBody(const std::string& path, Build&& build) {
+    try {
+        return WriteFileAtomically(path, build());
+    } catch (const ArchiveError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return WriteResult::WriteFailed;
+}
+
 }  // namespace
 
 bool TavoStatus::SaveStatus() {
     if (saveDisabled) {
         return false;
     }
-    switch (WriteFileAtomically(statusFilePath(), statusBytes())) {
+    switch (writeBody(statusFilePath(), [this] { return statusBytes(); })) {
         case WriteResult::WriteFailed:
             showMessage(kWriteErrorMessage);
             return false;
@@ -97,7 +108,7 @@ bool TavoStatus::SaveScheme(const std::string& name) {
     if (saveDisabled) {
         return false;
     }
-    switch (WriteFileAtomically(MakeFullPath(programDir, name), schemeBytes())) {
+    switch (writeBody(MakeFullPath(programDir, name), [this] { return schemeBytes(); })) {
         case WriteResult::Ok:
             return true;
         case WriteResult::CannotCreate:
