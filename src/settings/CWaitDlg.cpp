@@ -42,8 +42,9 @@ CWaitDlg::CWaitDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Wait for a minute...");
     useDialogFont(this);
     setWindowModality(Qt::ApplicationModal);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowStaysOnTopHint);
+    // No close box; kept above the window that started the work as its modal child, so the
+    // messages the work asks for can still come up above it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
         "Please wait for a minute...\nWhen the data process is finished, the window will be "
