@@ -157,13 +157,55 @@ TEST(Archive, BigClassReference) {
     EXPECT_EQ(back.schemeBytes(), bytes);
 }
 
-TEST(Archive, ObjectBackReferenceResolves) {
-    // Two winners: a new SUINT (index 2) and a reference back to it.
-    const Bytes bytes = cat(
-        {le32(2), hex("02 00 FF FF 01 00 05 00"), ascii("SUINT"), le32(1), le32(7), hex("02 00")});
-    const TakedNu taken = test::load<TakedNu>(bytes);
-    ASSERT_EQ(taken.items.size(), 2u);
-    EXPECT_EQ(taken.items[1], (SUINT{7, 1}));
+// Forms the Windows program never writes but a reader accepts: back references to an
+// object and the big form of small indexes.
+TEST(Archive, ReferenceFormsAreResolved) {
+    const Bytes first = cat({hex("FF FF 01 00 05 00"), ascii("SUINT"), le32(1), le32(7)});
+    const struct {
+        const char* what;
+        const char* second;  // the second of two winners
+    } cases[] = {
+        {"object reference", "02 00"},
+        {"big object reference", "FF 7F 02 00 00 00"},
+        {"big class reference", "FF 7F 01 00 00 80 01 00 00 00 07 00 00 00"},
+    };
+    for (const auto& c : cases) {
+        const TakedNu taken =
+            test::load<TakedNu>(cat({le32(2), hex("02 00"), first, hex(c.second)}));
+        ASSERT_EQ(taken.items.size(), 2u) << c.what;
+        EXPECT_EQ(taken.items[1], (SUINT{7, 1})) << c.what;
+    }
+}
+
+// A scheme whose level list repeats its first level by reference, `copies` times.
+Bytes schemeWithRepeatedLevel(std::size_t copies) {
+    TavoStatus status;
+    status.levels.push_back(std::make_unique<GradeInfo>());
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        status.levels[0]->taken.Add(i);
+    }
+    const Bytes bytes = status.schemeBytes();
+    OtherOption options;
+    const std::size_t optionsAt = bytes.size() - test::store(options).size();
+    Bytes out = hex("00 00");
+    out[0] = std::uint8_t(1 + copies);
+    out.insert(out.end(), bytes.begin() + 2, bytes.begin() + std::ptrdiff_t(optionsAt));
+    for (std::size_t i = 0; i < copies; ++i) {
+        out.push_back(0x02);  // the first level is object 2
+        out.push_back(0x00);
+    }
+    out.insert(out.end(), bytes.begin() + std::ptrdiff_t(optionsAt), bytes.end());
+    return out;
+}
+
+TEST(Archive, BackReferencesCannotMultiplyTheFile) {
+    TavoStatus few;
+    few.readSchemeBytes(schemeWithRepeatedLevel(2));
+    ASSERT_EQ(few.levels.size(), 3u);
+    EXPECT_EQ(few.levels[2]->taken, few.levels[0]->taken);
+
+    TavoStatus many;
+    EXPECT_THROW(many.readSchemeBytes(schemeWithRepeatedLevel(200)), ArchiveError);
 }
 
 // Winner lists that make the file incompatible, each with what breaks it.
