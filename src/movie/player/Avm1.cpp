@@ -55,6 +55,15 @@ double twipsToPx(double t) {
     return t / 20.0;
 }
 
+// Texts a script builds are capped, so doubling a string in a loop cannot eat the memory.
+constexpr size_t kMaxStringBytes = size_t(1) << 20;
+
+std::string joined(const std::string& a, const std::string& b) {
+    std::string out = a.substr(0, kMaxStringBytes);
+    out.append(b, 0, kMaxStringBytes - out.size());
+    return out;
+}
+
 }  // namespace
 
 struct Avm1::Context {
@@ -482,6 +491,7 @@ void Avm1::setMember(const Value& target, const std::string& name, const Value& 
                 size_t i;
                 return isIndex(p.name, i) && i >= n;
             });
+            o->invalidateIndex();
         }
     }
 }
@@ -885,7 +895,7 @@ Value Avm1::add2(const Value& a, const Value& b) {
     Value pb = toPrimitive(b);  // Flash converts the right operand first
     Value pa = toPrimitive(a);
     if (pa.isString() || pb.isString()) {
-        return Value(toString(pa) + toString(pb));
+        return Value(joined(toString(pa), toString(pb)));
     }
     return Value(toNumber(pa) + toNumber(pb));
 }
@@ -1069,7 +1079,7 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                 }
                 case 0x21: {
                     std::string b = toString(ctx.pop()), a = toString(ctx.pop());
-                    ctx.push(Value(a + b));
+                    ctx.push(Value(joined(a, b)));
                     break;
                 }
                 case 0x22: {  // GetProperty

@@ -18,7 +18,7 @@ class Clip;
 
 class Avm1 {
 public:
-    static constexpr size_t kStepsPerRun = 200000;
+    static constexpr size_t kStepsPerRun = 100000;
     static constexpr int kMaxCallDepth = 64;
     static constexpr size_t kMaxStack = 65536;
 
@@ -63,6 +63,11 @@ public:
     void arrayPush(Object* a, const Value& v);
 
     bool budgetExhausted() const { return steps_ >= kStepsPerRun; }
+    // Native loops (join, toString) pay per element from the same budget as actions.
+    bool charge(size_t steps) {
+        steps_ += steps;
+        return !budgetExhausted();
+    }
 
 private:
     struct Context;

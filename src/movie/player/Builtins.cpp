@@ -101,7 +101,7 @@ void installObjectMethods(Avm1& vm) {
         if (self.isObject() && self.o->kind == Object::Kind::Array) {
             std::string out;
             size_t n = Avm1::arrayLength(vm, self.o);
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n && vm.charge(1); ++i) {
                 Value v = vm.getMember(self, std::to_string(i));
                 out +=
                     (i ? "," : "") + (v.isUndefined() ? std::string("undefined") : vm.toString(v));
@@ -141,7 +141,7 @@ void installObjectMethods(Avm1& vm) {
         std::string sep = args.empty() ? "," : vm.toString(args[0]);
         std::string out;
         size_t n = Avm1::arrayLength(vm, self.o);
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n && vm.charge(1); ++i) {
             Value v = vm.getMember(self, std::to_string(i));
             out += (i ? sep : "") + (v.isUndefined() ? std::string("undefined") : vm.toString(v));
         }

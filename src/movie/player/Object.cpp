@@ -20,13 +20,44 @@ bool sameName(const std::string& a, const std::string& b, bool caseInsensitive) 
     return true;
 }
 
+namespace {
+
+std::string lowered(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        c = char(std::tolower(uint8_t(c)));
+    }
+    return out;
+}
+
+constexpr size_t kIndexFrom = 16;
+
+}  // namespace
+
 Object::Property* Object::find(const std::string& name, bool caseInsensitive) {
-    for (auto& p : props) {
-        if (sameName(p.name, name, caseInsensitive)) {
-            return &p;
+    if (props.size() < kIndexFrom) {
+        for (auto& p : props) {
+            if (sameName(p.name, name, caseInsensitive)) {
+                return &p;
+            }
+        }
+        return nullptr;
+    }
+    if (indexed_ > props.size()) {
+        invalidateIndex();
+    }
+    for (; indexed_ < props.size(); ++indexed_) {
+        index_.emplace(lowered(props[indexed_].name), indexed_);
+    }
+    auto range = index_.equal_range(lowered(name));
+    Property* best = nullptr;
+    for (auto it = range.first; it != range.second; ++it) {
+        Property& p = props[it->second];
+        if (sameName(p.name, name, caseInsensitive) && (!best || &p < best)) {
+            best = &p;  // the first of equal names, as the linear search finds it
         }
     }
-    return nullptr;
+    return best;
 }
 
 void Object::set(const std::string& name, Value v, bool caseInsensitive) {
@@ -45,6 +76,7 @@ bool Object::remove(const std::string& name, bool caseInsensitive) {
         return false;
     }
     props.erase(it);
+    invalidateIndex();
     return true;
 }
 

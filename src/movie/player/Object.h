@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "movie/player/Value.h"
@@ -65,6 +66,14 @@ public:
     void set(const std::string& name, Value v, bool caseInsensitive);
     bool remove(const std::string& name, bool caseInsensitive);
     bool isFunction() const { return kind == Kind::Function; }
+    // Call after removing or reordering props directly.
+    void invalidateIndex() { indexed_ = 0, index_.clear(); }
+
+private:
+    // Objects with many properties (scripts filling tables) are looked up by hash; the index
+    // keeps the lowercase name, so it serves both case rules.
+    std::unordered_multimap<std::string, size_t> index_;
+    size_t indexed_ = 0;
 };
 
 bool sameName(const std::string& a, const std::string& b, bool caseInsensitive);
