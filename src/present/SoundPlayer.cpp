@@ -27,6 +27,9 @@ constexpr int kBytesPerFrame = 4;  // 16-bit stereo
 // The output holds this much sound ahead and is topped up every feed period.
 constexpr qint64 kOutputBufferUs = 250'000;
 constexpr int kFeedPeriodMs = 20;
+// A sound is kept to its first 20 minutes (about 200 MB of samples), so a huge or endless
+// file cannot exhaust the memory.
+constexpr qint64 kMaxPcmBytes = 20LL * 60 * 44100 * kBytesPerFrame;
 
 // Recently decoded files, so that switching levels does not decode the same sounds again.
 // A file that changed on disk (size or time) is decoded anew.
@@ -182,17 +185,36 @@ void SoundPlayer::Load(const std::string& file) {
     }
 }
 
-void SoundPlayer::OnBufferReady() {
-    while (decoder_ && decoder_->bufferAvailable()) {
+// Appends what the decoder has; false when the sound has reached its size limit.
+bool SoundPlayer::TakeBuffers() {
+    while (decoder_->bufferAvailable()) {
         const QAudioBuffer buffer = decoder_->read();
         if (buffer.isValid() && buffer.format() == PcmFormat()) {
-            sound_->bytes.append(buffer.constData<char>(), buffer.byteCount());
+            const qint64 room = kMaxPcmBytes - sound_->bytes.size();
+            sound_->bytes.append(buffer.constData<char>(),
+                                 std::min<qint64>(buffer.byteCount(), room));
+            if (room <= buffer.byteCount()) {
+                return false;
+            }
         }
+    }
+    return true;
+}
+
+void SoundPlayer::OnBufferReady() {
+    if (decoder_ && !TakeBuffers()) {
+        FinishDecoding();
     }
 }
 
 void SoundPlayer::OnDecodeFinished() {
-    OnBufferReady();
+    if (decoder_) {
+        TakeBuffers();
+    }
+    FinishDecoding();
+}
+
+void SoundPlayer::FinishDecoding() {
     ReleaseDecoder();
     if (sound_->bytes.isEmpty()) {
         OnDecodeError();

@@ -2,7 +2,8 @@
 // One level sound: a WAV, MP3 or MIDI file decoded once to PCM and played through one audio
 // output. A looping sound wraps inside the output stream, sample-exact, with no gap and no
 // temporary copy of the file. A missing or undecodable file, or a machine without an audio
-// output, plays nothing and reports nothing.
+// output, plays nothing and reports nothing. A sound longer than 20 minutes keeps its first
+// 20 minutes.
 //
 // The operations keep the meaning the draw screen relies on: Start plays from the beginning
 // unless the sound is already playing (a paused sound stays paused), Stop and Pause make the
@@ -78,8 +79,10 @@ private:
     void SyncOutput();
     void StopOutput();
     void Feed();
+    bool TakeBuffers();
     void OnBufferReady();
     void OnDecodeFinished();
+    void FinishDecoding();
     void OnDecodeError();
     void ReleaseDecoder();
 
