@@ -63,8 +63,8 @@ void CLevelCard::setHover(bool hover) {
 void CLevelCard::resizeEvent(QResizeEvent*) {
     // Below the height of an unselected card: seen only while the card is selected.
     const int w = width();
-    base_->setGeometry(QRect(QPoint(w - 235, 43), QPoint(w - 125, 65 - 1)));
-    design_->setGeometry(QRect(QPoint(w - 120, 43), QPoint(w - 10, 65 - 1)));
+    base_->setGeometry(w - 235, 43, 110, 22);
+    design_->setGeometry(w - 120, 43, 110, 22);
 }
 
 void CLevelCard::paintEvent(QPaintEvent*) {

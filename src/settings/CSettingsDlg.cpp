@@ -49,7 +49,6 @@ CSettingsDlg::CSettingsDlg(TavoStatus& status, NuFileDeal& store, SettingsHost h
     setWindowTitle("Settings");
     useDialogFont(this);
     setFixedSize(duX(311), duY(343));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     const QRect tabRect = duRect(7, 7, 297, 306);
     auto* frame = new QFrame(this);
