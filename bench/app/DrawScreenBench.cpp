@@ -200,6 +200,7 @@ void BM_SpaceToStopped(benchmark::State& state) {
     MessageRecorder quiet;
     auto screen = startScreen(dir.str(), QSize(1920, 1080));
     std::vector<TavoSym*> symbols = screen->ListSymbols(screen->status().numberBase.digitCount);
+    FrameClock frames(screen.get());
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClick(screen.get(), Qt::Key_Return);
@@ -210,20 +211,22 @@ void BM_SpaceToStopped(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(screen.get(), Qt::Key_Space);
-        const std::vector<int> frames =
+        const std::vector<int> target =
             screen->controller().FramesOf(screen->drawState().currentWinner.number);
-        const int d = int(frames.size());
+        const int d = int(target.size());
         pumpUntil(
             [&] {
                 for (int bit = 0; bit < d; ++bit) {
-                    if (symbols[bit]->player()->currentFrame() != frames[d - 1 - bit]) {
+                    if (symbols[bit]->player()->currentFrame() != target[d - 1 - bit]) {
                         return false;
                     }
                 }
                 return true;
             },
             5000);
-        QCoreApplication::processEvents();  // the repaint of the stopped symbols
+        // until the stopped symbols have been painted
+        const std::size_t painted = frames.costs.size();
+        pumpUntil([&] { return frames.costs.size() > painted; }, 5000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
     screen->saver().Flush();
