@@ -78,6 +78,20 @@ TEST_F(BulletinBoardTest, RebuildSizesCentresAndShapesTheBoard) {
     EXPECT_FALSE(board->isVisible());
 }
 
+TEST_F(BulletinBoardTest, NarrowShapeMakesTheBoardThreeQuartersOfTheScreenHigh) {
+    QImage skin(100, 200, QImage::Format_RGB32);
+    skin.fill(Qt::white);
+    const std::string path = test::PathIn(dir_, "tall.bmp");
+    ASSERT_TRUE(skin.save(QString::fromStdString(path)));
+    level_.notify.shapeFile = path;
+    auto board = MakeBoard();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const int h = 3 * screen.height() / 4;
+    EXPECT_EQ(level_.notify.boardRect.height(), h);
+    EXPECT_EQ(level_.notify.boardRect.width(), static_cast<int>(h * 0.5));
+    EXPECT_EQ(level_.notify.boardRect.top, screen.height() / 2 - h / 2);
+}
+
 TEST_F(BulletinBoardTest, StoredShapeIsUsedAtCreation) {
     level_.notify.shape.points = {{}, {}, {}};
     level_.notify.shape.points[1].x = 200;
