@@ -241,6 +241,31 @@ TEST_F(DrawScreenTest, TwoLevelsFollowEachOther) {
     EXPECT_EQ(screen->status().levels[2]->taken.count, 1);
 }
 
+TEST_F(DrawScreenTest, SettingsClosedWithLongerNumbersRelaysEveryLevel) {
+    start();
+    const int before = screen->status().numberBase.digitCount;
+    ASSERT_EQ(before, 3);
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    screen->flags().dialogOpen = true;
+    screen->store().AppendRange(1000, 1004);
+    postMessage(screen.get(), UM_SETTINGS_CLOSED, 1, 0);
+    QCoreApplication::sendPostedEvents(screen.get());
+    EXPECT_FALSE(screen->drawState().symbolsReady);
+    ASSERT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }));
+    EXPECT_EQ(screen->status().numberBase.digitCount, 4);
+    EXPECT_EQ(screen->status().numberBase.numberCount, 105);
+    EXPECT_FALSE(screen->drawState().stopped);
+    EXPECT_FALSE(screen->flags().dialogOpen);
+    EXPECT_TRUE(screen->isEnabled());
+    const auto symbols = screen->ListSymbols(4);
+    ASSERT_EQ(symbols.size(), 4u);
+    for (TavoSym* s : symbols) {
+        EXPECT_TRUE(s->isVisible());
+    }
+    EXPECT_EQ(screen->currentLevel().symbol.BitCount(), 4);
+    EXPECT_EQ(screen->currentLevel().symbol.layoutValid, 1);
+}
+
 // The playback in isolation: messages handled in posting order, addressed by row and bit.
 TEST_F(DrawScreenTest, PlaybackMessagesInOrder) {
     start();
