@@ -46,10 +46,12 @@ CWaitDlg::CWaitDlg(QWidget* parent) : QDialog(parent) {
     // messages the work asks for can still come up above it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
+    auto* text = new QLabel(
         "Please wait for a minute...\nWhen the data process is finished, the window will be "
         "closed automatically.",
-        this));
+        this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 1000);
     bar_->setValue(0);
