@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "MovieFixtures.h"
 
 namespace tavo::movie::test {
@@ -177,6 +179,82 @@ TEST(MoviePlayer, ShapesDrawSolidGradientAndEvenOddHoles) {
     QColor left = img.pixelColor(41, 50), right = img.pixelColor(58, 50);
     EXPECT_GT(left.red(), 200);
     EXPECT_GT(right.blue(), 200);
+}
+
+}  // namespace
+}  // namespace tavo::movie::test
+
+namespace tavo::movie::test {
+namespace {
+
+TEST(MovieRenderer, RendersOnAnyThreadAlike) {
+    auto p = play(rollingMovie());
+    DisplayList list = p->displayList();
+    RenderOptions options;
+    options.size = QSize(60, 60);
+    QImage here = renderDisplayList(list, options);
+    std::vector<QImage> there(4);
+    std::vector<std::thread> threads;
+    for (auto& img : there) {
+        threads.emplace_back([&] { img = renderDisplayList(list, options); });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (const QImage& img : there) {
+        EXPECT_EQ(img, here);
+    }
+}
+
+TEST(MovieRenderer, MorphShapesFollowTheirRatio) {
+    // DefineMorphShape: a square whose colour goes from red to blue, placed at three ratios.
+    w::BitWriter b;
+    w::writeRect(b, {0, 400, 0, 400});
+    w::writeRect(b, {0, 400, 0, 400});
+    w::BitWriter edges;
+    auto square = [](w::BitWriter& e, bool withStyle) {
+        e.writeUB(1, 4);  // fill bits
+        e.writeUB(0, 4);  // line bits
+        e.writeUB(0, 1);  // style change: move + fill0
+        e.writeUB(withStyle ? 0b00011 : 0b00001, 5);
+        e.writeUB(10, 5);
+        e.writeSB(0, 10);
+        e.writeSB(0, 10);
+        if (withStyle) {
+            e.writeUB(1, 1);
+        }
+        for (auto [dx, dy] : {std::pair{400, 0}, {0, 400}, {-400, 0}, {0, -400}}) {
+            e.writeUB(1, 1);  // edge
+            e.writeUB(1, 1);  // straight
+            e.writeUB(10 - 2, 4);
+            e.writeUB(1, 1);  // general line
+            e.writeSB(dx, 10);
+            e.writeSB(dy, 10);
+        }
+        e.writeUB(0, 6);  // end
+        e.align();
+    };
+    w::BitWriter start;
+    square(start, true);
+    std::vector<uint8_t> startBytes = start.take();
+    std::vector<uint8_t> fills = {1, 0x00, 255, 0, 0, 255, 0, 0, 255, 255, 0};  // solid red -> blue
+    b.writeU32(uint32_t(fills.size() + startBytes.size()));
+    b.writeBytes(fills);
+    b.writeBytes(startBytes);
+    w::BitWriter end;
+    square(end, false);
+    b.writeBytes(end.take());
+    w::Movie m(20, 20, 12);
+    uint16_t id = m.defineRaw(46, b.take());
+    w::Place half;
+    half.ratio = 32768;
+    m.place(1, id, half);
+    m.showFrame();
+    auto p = play(m);
+    ASSERT_TRUE(p);
+    QColor mid = render(*p, {20, 20}).pixelColor(10, 10);
+    EXPECT_NEAR(mid.red(), 128, 3);
+    EXPECT_NEAR(mid.blue(), 128, 3);
 }
 
 }  // namespace

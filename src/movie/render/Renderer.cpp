@@ -254,6 +254,12 @@ private:
                 QPen pen;
                 if (l.style.fill && l.style.fill->isGradient()) {
                     pen.setBrush(fillBrush(*l.style.fill, cx));
+                } else if (const swf::Bitmap* b = l.style.fill && l.style.fill->isBitmap()
+                                                      ? bitmap(l.style.fill->bitmapId)
+                                                      : nullptr) {
+                    QBrush brush(transformedImage(b->image, cx));
+                    brush.setTransform(toQt(l.style.fill->matrix));
+                    pen.setBrush(brush);
                 } else {
                     pen.setColor(transformed(l.style.color, cx));
                 }
@@ -346,6 +352,82 @@ private:
         return out;
     }
 
+    // Text in the movie's own glyph outlines: one line per line break (and, with word wrap,
+    // wherever the next word would cross the right margin), aligned within the box.
+    void drawWithGlyphs(const swf::EditText& e, const swf::Font& font, const std::string& text,
+                        const QColor& colour) {
+        double scale = e.fontHeight / font.emSquare;
+        auto glyphOf = [&](uint16_t code) -> int {
+            for (size_t i = 0; i < font.codes.size(); ++i) {
+                if (font.codes[i] == code)
+                    return int(i);
+            }
+            return -1;
+        };
+        auto advanceOf = [&](int g) {
+            if (g >= 0 && size_t(g) < font.advances.size())
+                return font.advances[size_t(g)] * scale;
+            return e.fontHeight * 0.5;
+        };
+        QString all = QString::fromUtf8(text.c_str());
+        all.replace("\r\n", "\n").replace('\r', '\n');
+        double left = e.bounds.xMin + 40 + e.leftMargin;
+        double right = e.bounds.xMax - 40 - e.rightMargin;
+        double ascent = font.hasLayout ? font.ascent * scale : e.fontHeight * 0.8;
+        double descent = font.hasLayout ? font.descent * scale : e.fontHeight * 0.2;
+        double lineHeight = ascent + descent + e.leading;
+        // split into lines, wrapping at spaces when asked
+        std::vector<QString> lines;
+        for (const QString& para : all.split('\n')) {
+            if (!e.wordWrap) {
+                lines.push_back(para);
+                continue;
+            }
+            QString line;
+            double width = 0;
+            for (const QString& word : para.split(' ')) {
+                double w = 0;
+                for (QChar ch : word)
+                    w += advanceOf(glyphOf(ch.unicode()));
+                double space = line.isEmpty() ? 0 : advanceOf(glyphOf(' '));
+                if (!line.isEmpty() && left + width + space + w > right) {
+                    lines.push_back(line);
+                    line.clear();
+                    width = 0;
+                    space = 0;
+                }
+                line += (line.isEmpty() && width == 0 ? "" : " ") + word;
+                width += space + w;
+            }
+            lines.push_back(line);
+        }
+        QTransform base = p_.transform();
+        double baseline = e.bounds.yMin + 40 + ascent;
+        for (const QString& line : lines) {
+            double width = 0;
+            for (QChar ch : line)
+                width += advanceOf(glyphOf(ch.unicode()));
+            double x = left;
+            if (e.align == 1)
+                x = right - width;
+            if (e.align == 2)
+                x = left + (right - left - width) / 2;
+            for (QChar ch : line) {
+                int g = glyphOf(ch.unicode());
+                if (g >= 0 && size_t(g) < font.glyphs.size()) {
+                    QTransform t;
+                    t.translate(x, baseline);
+                    t.scale(scale, scale);
+                    p_.setTransform(t * base);
+                    p_.fillPath(glyphPath(font.glyphs[size_t(g)]), colour);
+                }
+                x += advanceOf(g);
+            }
+            baseline += lineHeight;
+        }
+        p_.setTransform(base);
+    }
+
     void drawEditText(const swf::EditText& e, const std::string& content,
                       const swf::ColorTransform& cx) {
         QRectF box(e.bounds.xMin, e.bounds.yMin, e.bounds.width(), e.bounds.height());
@@ -360,16 +442,25 @@ private:
         if (text.empty()) {
             return;
         }
-        QFont font(deviceFamily(""));
         const swf::Character* fc = e.fontId ? list_.movie->character(*e.fontId) : nullptr;
-        if (auto* f = fc ? std::get_if<swf::Font>(fc) : nullptr) {
+        const swf::Font* embedded = fc ? std::get_if<swf::Font>(fc) : nullptr;
+        QColor colour = transformed(e.color.value_or(swf::Rgba{0, 0, 0, 255}), cx);
+        if (e.useOutlines && embedded && !embedded->glyphs.empty()) {
+            p_.save();
+            p_.setClipRect(box, Qt::IntersectClip);
+            drawWithGlyphs(e, *embedded, text, colour);
+            p_.restore();
+            return;
+        }
+        QFont font(deviceFamily(""));
+        if (auto* f = embedded) {
             font.setFamily(deviceFamily(f->name));
             font.setBold(f->bold);
             font.setItalic(f->italic);
         }
         font.setPixelSize(std::max(1, int(e.fontHeight)));
         p_.setFont(font);
-        p_.setPen(transformed(e.color.value_or(swf::Rgba{0, 0, 0, 255}), cx));
+        p_.setPen(colour);
         int align = e.align == 1 ? Qt::AlignRight : e.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         if (e.wordWrap)
             align |= Qt::TextWordWrap;
