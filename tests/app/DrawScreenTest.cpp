@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +240,31 @@ TEST_F(DrawScreenTest, TwoLevelsFollowEachOther) {
     QTest::keyClick(screen.get(), Qt::Key_Space);
     EXPECT_EQ(winners(), 2);
     EXPECT_EQ(screen->status().levels[2]->taken.count, 1);
+}
+
+TEST_F(DrawScreenTest, StartStoppedOnTheStartCharacterWithoutButtons) {
+    {
+        TavoStatus prepared;
+        prepared.programDir = dir.path();
+        prepared.levels.push_back(std::make_unique<GradeInfo>());
+        prepared.lastLevelIndex = 0;
+        prepared.options.startStop = 1;
+        prepared.options.startChar = '7';
+        prepared.options.showButtons = 0;
+        ASSERT_TRUE(prepared.SaveScheme(kWorkingSchemeName));
+    }
+    start();
+    for (TavoSym* s : screen->ListSymbols(3)) {
+        EXPECT_EQ(s->player()->currentFrame(), 9) << "standing on \"7\"";
+    }
+    for (QPushButton* b : screen->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
+    }
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 0) << "the first draw waits for a restart";
+    QTest::keyClick(screen.get(), Qt::Key_Return);
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 1);
 }
 
 TEST_F(DrawScreenTest, SettingsClosedWithLongerNumbersRelaysEveryLevel) {
