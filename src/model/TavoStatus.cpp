@@ -132,18 +132,17 @@ void TavoStatus::LoadStatus(const std::string& schemePath) {
 }
 
 bool TavoStatus::LoadScheme(const std::string& path) {
-    const std::string resolved = ResolveExistingPath(path);
-    auto bytes = ReadWholeFile(resolved);
+    auto bytes = ReadWholeFile(path);
     if (!bytes) {
         appendDefaultLevel();
         return false;
     }
     const std::size_t before = levels.size();
     if (!readSucceeds([&] { readSchemeBytes(*bytes); })) {
-        // The working scheme is rebuilt at exit, so keep the damaged one for inspection; a
-        // scheme the operator chose stays where it is.
-        if (resolved == ResolveExistingPath(schemeFilePath())) {
-            MoveAside(resolved);
+        // A damaged working scheme makes way for the one the next save writes, kept as .bad
+        // for inspection; a scheme the operator chose stays where it is.
+        if (path == schemeFilePath()) {
+            MoveAside(path);
         }
         levels.resize(before);
         appendDefaultLevel();
