@@ -855,12 +855,22 @@ std::vector<uint8_t> inflateLzma(const uint8_t* data, size_t size, size_t want) 
         return out;
     }
     lzma_stream strm = LZMA_STREAM_INIT;
-    if (lzma_alone_decoder(&strm, UINT64_MAX) != LZMA_OK) {
+    if (lzma_alone_decoder(&strm, uint64_t(256) << 20) != LZMA_OK) {
         return out;
     }
-    // Rebuild the classic .lzma header: properties, then the uncompressed size.
+    // Rebuild the classic .lzma header: properties, then the uncompressed size. A dictionary
+    // larger than the output is never used, so it is cut down to that (a hostile header
+    // could ask for gigabytes).
     uint8_t header[13];
     std::memcpy(header, data + 4, 5);
+    uint32_t dict = uint32_t(header[1]) | uint32_t(header[2]) << 8 | uint32_t(header[3]) << 16 |
+                    uint32_t(header[4]) << 24;
+    uint32_t enough = uint32_t(std::max<size_t>(want, 4096));
+    if (dict > enough) {
+        for (int i = 0; i < 4; ++i) {
+            header[1 + i] = uint8_t(enough >> (8 * i));
+        }
+    }
     uint64_t usize = want;
     for (int i = 0; i < 8; ++i) {
         header[5 + i] = uint8_t(usize >> (8 * i));
