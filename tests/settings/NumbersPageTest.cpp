@@ -214,5 +214,17 @@ TEST_F(NumbersPageTest, WaitWindowRunsTheWorkOffTheGuiThreadAndAsksOnIt) {
     EXPECT_EQ(&messageService(), &messages);
 }
 
+TEST_F(NumbersPageTest, TheListReadsNothingWhileTheStoreIsBusy) {
+    QStringList seenWhileBusy;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { seenWhileBusy << cell(0, 0); });
+    probe.start(1);
+    page->runLong([] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); });
+    probe.stop();
+    ASSERT_FALSE(seenWhileBusy.isEmpty());
+    EXPECT_EQ(seenWhileBusy.join(""), "");
+    EXPECT_EQ(cell(0, 0), "1");
+}
+
 }  // namespace
 }  // namespace tavo::test
