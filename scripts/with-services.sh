@@ -36,6 +36,7 @@ if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
     pulse_dir=$work/pulse
     mkdir -p "$pulse_dir/home" "$pulse_dir/state" && chmod 700 "$pulse_dir"
     printf 'autospawn = no\n' >"$pulse_dir/client.conf"
+    head -c 256 /dev/urandom >"$pulse_dir/cookie"  # clients want one; the server needs none
     HOME=$pulse_dir/home PULSE_RUNTIME_PATH=$pulse_dir PULSE_STATE_PATH=$pulse_dir/state \
         pulseaudio --daemonize=no --system=false --use-pid-file=no --exit-idle-time=-1 \
         --disallow-exit --realtime=no --high-priority=no -n \
@@ -43,7 +44,8 @@ if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
         --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse_dir/native" \
         >"$work/pulse.log" 2>&1 &
     PULSE_PID=$!
-    export PULSE_SERVER=unix:$pulse_dir/native PULSE_CLIENTCONFIG=$pulse_dir/client.conf
+    export PULSE_SERVER=unix:$pulse_dir/native PULSE_CLIENTCONFIG=$pulse_dir/client.conf \
+        PULSE_COOKIE=$pulse_dir/cookie
     for _ in $(seq 1 50); do
         pactl list short sinks 2>/dev/null | grep -q tavo_null && break
         sleep 0.1
