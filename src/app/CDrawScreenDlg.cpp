@@ -90,7 +90,9 @@ CDrawScreenDlg::~CDrawScreenDlg() {
     // The symbol windows are children of this window: end the playback first.
     playSym_.reset();
     saver_->Flush();
-    status_.SaveStatus();
+    if (!status_.programDir.empty()) {  // nothing was loaded before Initialize
+        status_.SaveStatus();
+    }
     delete settings_;
 }
 
