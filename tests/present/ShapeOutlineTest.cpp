@@ -106,5 +106,44 @@ TEST(ShapeOutline, OutlineTooLongEvenCollapsedGivesNoRegion) {
     EXPECT_TRUE(points.empty());
 }
 
+TEST(ShapeOutline, TraceThatNeverComesBackEndsWithoutOutline) {
+    // .#.    The rules lead from the start into the lower pixels, which pass each other
+    // ..#    round and round without ever stepping back to the start: without a limit on
+    // ##.    the steps the trace would never end.
+    QImage img = Black(3, 3);
+    for (QPoint p : {QPoint(1, 0), QPoint(2, 1), QPoint(0, 2), QPoint(1, 2)}) {
+        img.setPixelColor(p, Qt::white);
+    }
+    std::vector<OutlinePoint> points;
+    EXPECT_EQ(TraceShapeOutline(ViewOf(img), points), 0);
+    EXPECT_EQ(TraceShapeOutline(ViewOf(img), points, true), 0);
+}
+
+TEST(ShapeOutline, RandomShapesAlwaysEnd) {
+    // Speckled pictures: every trace must end, with its corners inside the bitmap.
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 300; ++round) {
+        const int w = 4 + static_cast<int>(next() >> 16) % 60;
+        const int h = 4 + static_cast<int>(next() >> 16) % 60;
+        const unsigned density = 30 + (next() >> 16) % 60;
+        QImage img = Black(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if ((next() >> 16) % 100 < density) {
+                    img.setPixelColor(x, y, Qt::white);
+                }
+            }
+        }
+        std::vector<OutlinePoint> points;
+        const int n = TraceShapeOutline(ViewOf(img), points);
+        ASSERT_EQ(n, static_cast<int>(points.size())) << "round " << round;
+        EXPECT_LE(n, kOutlinePointLimit + 1);
+        for (const OutlinePoint& p : points) {
+            ASSERT_TRUE(p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) << "round " << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavo
