@@ -66,6 +66,11 @@ protected:
     }
     void TearDown() override {
         design_.reset();
+        // The sound players spin an event loop while they close; closing them while the
+        // screen is whole keeps its timers from firing into a half-destroyed screen.
+        if (screen_) {
+            screen_->CloseLevelSounds();
+        }
         screen_.reset();
         fs::remove_all(dir_);
     }
