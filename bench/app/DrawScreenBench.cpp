@@ -48,11 +48,17 @@ private:
     fs::path path_;
 };
 
-// Runs the event loop for a while, sleeping while there is nothing to do.
+// Runs the event loop for a while, sleeping while there is nothing to do. (Not exec(): a
+// screen that quit has asked every later event loop to end at once.)
 void runFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(5);
     QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    while (clock.elapsed() < milliseconds) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 template <class Pred>
@@ -153,14 +159,20 @@ private:
     bool inside_ = false;
 };
 
+// Argument 0: the default background movie; 1: a picture background (DefBBBg.jpg), which
+// separates the cost of the symbols from that of the background movie.
 void BM_FramePacing10x12(benchmark::State& state) {
     BenchDir dir("frames");
-    preparePool(dir.str(), 1, 1000, [](TavoStatus& status) {
+    const bool picture = state.range(0) == 1;
+    preparePool(dir.str(), 1, 1000, [picture](TavoStatus& status) {
         status.numberBase.digitCount = 12;
         auto level = std::make_unique<GradeInfo>();
         level->base.onScreen = 10;
         level->base.quantity = 10;
         level->takeStyle.stopStyle = kStopAll;
+        if (picture) {
+            level->background.file = "DefBBBg.jpg";
+        }
         status.levels.push_back(std::move(level));
         status.lastLevelIndex = 1;
     });
@@ -188,7 +200,12 @@ void BM_FramePacing10x12(benchmark::State& state) {
     }
     screen->Quit();
 }
-BENCHMARK(BM_FramePacing10x12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FramePacing10x12)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_SpaceToStopped(benchmark::State& state) {
     BenchDir dir("space");
