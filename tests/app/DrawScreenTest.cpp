@@ -292,6 +292,27 @@ TEST_F(DrawScreenTest, SettingsClosedWithLongerNumbersRelaysEveryLevel) {
     EXPECT_EQ(screen->currentLevel().symbol.layoutValid, 1);
 }
 
+#ifdef TAVO_HAVE_SETTINGS
+TEST_F(DrawScreenTest, SettingsWindowOpensOnceAndReportsItsClosing) {
+    start();
+    QTest::keyClick(screen.get(), Qt::Key_S, Qt::ControlModifier);
+    QWidget* settings = screen->settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(screen->flags().dialogOpen);
+    EXPECT_FALSE(screen->isEnabled());
+    screen->OnCommand(ID_SETTINGS);
+    EXPECT_EQ(screen->settingsWindow(), settings) << "a second window was opened";
+
+    settings->close();
+    ASSERT_TRUE(waitFor([&] { return screen->settingsWindow() == nullptr; }));
+    EXPECT_FALSE(screen->flags().dialogOpen);
+    EXPECT_TRUE(screen->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }));
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 1);
+}
+#endif
+
 // The playback in isolation: messages handled in posting order, addressed by row and bit.
 TEST_F(DrawScreenTest, PlaybackMessagesInOrder) {
     start();
