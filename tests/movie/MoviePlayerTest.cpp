@@ -160,6 +160,34 @@ TEST(MoviePlayer, ScriptLoopsAreCutOffAndTheMovieGoesOn) {
     EXPECT_EQ(p->getVariable("after").value_or(""), "1");
 }
 
+TEST(MoviePlayer, ScriptConversionsFollowFlash) {
+    w::Movie m(10, 10, 12);
+    m.doAction(w::Actions()
+                   .push(1)
+                   .push(0)
+                   .raw(0x43)
+                   .raw(0x49)
+                   .trace()  // 1 == {}
+                   .push("")
+                   .push(0)
+                   .raw(0x43)
+                   .raw(0x47)
+                   .trace()  // "" + {}
+                   .push("_root")
+                   .getVariable()
+                   .push(1)
+                   .raw(0x47)
+                   .trace()  // _root + 1
+                   .push(0.1)
+                   .push(0.2)
+                   .raw(0x47)
+                   .trace());  // 0.1 + 0.2
+    m.showFrame();
+    std::string trace;
+    play(m, &trace);
+    EXPECT_EQ(trace, "false\n[object Object]\nNaN\n0.3\n");
+}
+
 TEST(MoviePlayer, ShapesDrawSolidGradientAndEvenOddHoles) {
     w::Movie m(100, 100, 12);
     w::Shape ring;

@@ -870,11 +870,14 @@ bool Avm1::looseEquals(const Value& a, const Value& b) {
     if (b.type == T::Bool) {
         return looseEquals(a, Value(b.b ? 1.0 : 0.0));
     }
+    // An object whose valueOf gives no primitive equals no primitive.
     if (a.isObject() && !b.isObject()) {
-        return looseEquals(toPrimitive(a), b);
+        Value pa = toPrimitive(a);
+        return !pa.isObject() && looseEquals(pa, b);
     }
     if (b.isObject() && !a.isObject()) {
-        return looseEquals(a, toPrimitive(b));
+        Value pb = toPrimitive(b);
+        return !pb.isObject() && looseEquals(a, pb);
     }
     return false;
 }

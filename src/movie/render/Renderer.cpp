@@ -266,6 +266,7 @@ private:
                 // Flash never draws a line thinner than one pixel.
                 double scale = std::sqrt(std::fabs(p_.transform().determinant()));
                 double width = l.style.width;
+                bool hairline = width * scale <= 1.0 + 1e-9;
                 if (width * scale < 1.0) {
                     pen.setCosmetic(true);
                     width = 1.0;
@@ -278,7 +279,16 @@ private:
                                  : l.style.join == 2 ? Qt::MiterJoin
                                                      : Qt::RoundJoin);
                 pen.setMiterLimit(l.style.miterLimit);
-                p_.strokePath(l.path, pen);
+                if (p_.testRenderHint(QPainter::Antialiasing) || !hairline) {
+                    p_.strokePath(l.path, pen);
+                } else {
+                    // Without anti-aliasing Flash lights the pixels whose centres a hairline
+                    // covers; Qt's aliased hairlines sit half a pixel lower right.
+                    QTransform t = p_.transform();
+                    p_.setTransform(t * QTransform::fromTranslate(-0.5, -0.5));
+                    p_.strokePath(l.path, pen);
+                    p_.setTransform(t);
+                }
             }
         }
     }
