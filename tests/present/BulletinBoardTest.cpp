@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -90,6 +91,16 @@ TEST_F(BulletinBoardTest, NarrowShapeMakesTheBoardThreeQuartersOfTheScreenHigh) 
     EXPECT_EQ(level_.notify.boardRect.height(), h);
     EXPECT_EQ(level_.notify.boardRect.width(), static_cast<int>(h * 0.5));
     EXPECT_EQ(level_.notify.boardRect.top, screen.height() / 2 - h / 2);
+}
+
+TEST_F(BulletinBoardTest, TransparencyMakesTheBoardTranslucent) {
+    auto board = MakeBoard();
+    EXPECT_EQ(board->graphicsEffect(), nullptr);  // 0 %: opaque
+    level_.notify.transparency = 50;
+    board->Rebuild();
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(board->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 127 / 255.0);  // alpha = trunc(255 - 50 * 255 / 100)
 }
 
 TEST_F(BulletinBoardTest, StoredShapeIsUsedAtCreation) {

@@ -12,6 +12,7 @@
 #include "present/CDesignBadge.h"
 #include "present/CFlatButton.h"
 #include "present/CSoundDlg.h"
+#include "present/FontConvert.h"
 
 namespace tavo {
 namespace {
@@ -43,6 +44,22 @@ TEST(FlatButton, ShowsHoverColoursWhileTheMouseRestsOnIt) {
     EXPECT_EQ(img.pixelColor(3, 3), QColor(102, 153, 255));
     EXPECT_EQ(img.pixelColor(0, 0), QColor(0, 0, 255));
     EXPECT_LE(QFontMetrics(button.font).height(), 14);  // a 14-pixel cell
+}
+
+TEST(FontConvert, PositiveHeightIsTheCellAndNegativeTheCharacterHeight) {
+    LOGFONT lf;
+    lf.setFaceName("DejaVu Sans");
+    lf.lfWeight = 700;
+    lf.lfItalic = 1;
+    lf.lfHeight = 44;
+    const QFont cell = FontFromLogFont(lf);
+    EXPECT_NEAR(QFontMetrics(cell).height(), 44, 1);
+    EXPECT_TRUE(cell.bold());
+    EXPECT_TRUE(cell.italic());
+    lf.lfHeight = -30;
+    EXPECT_EQ(FontFromLogFont(lf).pixelSize(), 30);
+    EXPECT_EQ(ColorFromRef(RGB(1, 2, 3)), QColor(1, 2, 3));
+    EXPECT_EQ(RefFromColor(QColor(1, 2, 3)), RGB(1, 2, 3));
 }
 
 TEST(DesignBadge, ShowsThePictureOnlyInsideItsEllipse) {
