@@ -1,7 +1,9 @@
 #include "movie/CShockwaveFlash.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "movie/MovieCache.h"
 #include "movie/MovieTicker.h"
@@ -10,11 +12,25 @@
 
 namespace tavo::movie {
 
+namespace {
+
+// What the control paints. Render jobs finish on worker threads and hand their image over on
+// the GUI thread; a job that finishes after the control is gone finds no state and drops it.
+struct Shown {
+    QWidget* widget = nullptr;
+    std::shared_ptr<const QImage> image;
+    uint64_t requested = 0;  // generation of the newest render job
+    uint64_t applied = 0;    // generation of the image shown
+};
+
+}  // namespace
+
 struct CShockwaveFlash::Impl {
     QString path;
     std::unique_ptr<MoviePlayer> player;
     ScaleMode scaleMode = ScaleMode::ShowAll;
     std::optional<QColor> background;
+    std::shared_ptr<Shown> shown = std::make_shared<Shown>();
 };
 
 CShockwaveFlash::CShockwaveFlash(QWidget* parent)
@@ -23,6 +39,7 @@ CShockwaveFlash::CShockwaveFlash(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setEnabled(false);
+    impl_->shown->widget = this;
 }
 
 CShockwaveFlash::~CShockwaveFlash() {
@@ -35,8 +52,9 @@ void CShockwaveFlash::setMovie(const QString& path) {
     if (auto movie = loadMovieFile(path)) {
         impl_->player = std::make_unique<MoviePlayer>(movie);
     }
+    impl_->shown->image.reset();
     updateTicking();
-    update();
+    refresh();
 }
 
 QString CShockwaveFlash::movie() const {
@@ -46,12 +64,12 @@ QString CShockwaveFlash::movie() const {
 void CShockwaveFlash::setBGColor(const QString& colour) {
     QColor c(colour);
     impl_->background = colour.isEmpty() || !c.isValid() ? std::nullopt : std::optional(c);
-    update();
+    refresh();
 }
 
 void CShockwaveFlash::setScaleMode(int mode) {
     impl_->scaleMode = mode >= 0 && mode <= 3 ? ScaleMode(mode) : ScaleMode::ShowAll;
-    update();
+    refresh();
 }
 
 void CShockwaveFlash::Play() {
@@ -72,7 +90,7 @@ void CShockwaveFlash::Rewind() {
     if (impl_->player) {
         impl_->player->rewind();
         updateTicking();
-        update();
+        refresh();
     }
 }
 
@@ -80,7 +98,7 @@ void CShockwaveFlash::GotoFrame(int frame) {
     if (impl_->player) {
         impl_->player->gotoFrame(frame);
         updateTicking();
-        update();
+        refresh();
     }
 }
 
@@ -115,7 +133,7 @@ bool CShockwaveFlash::isTicking() const {
 void CShockwaveFlash::advance() {
     if (impl_->player) {
         impl_->player->tick();
-        update();
+        refresh();
     }
 }
 
@@ -135,6 +153,48 @@ void CShockwaveFlash::updateTicking() {
 void CShockwaveFlash::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateTicking();
+    refresh();
+}
+
+void CShockwaveFlash::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+QSize CShockwaveFlash::pixelSize() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void CShockwaveFlash::refresh() {
+    if (!impl_->player || !isVisible() || size().isEmpty()) {
+        update();
+        return;  // hidden controls render nothing
+    }
+    RenderOptions options{pixelSize(), impl_->scaleMode, impl_->background};
+    DisplayList list = impl_->player->displayList();
+    std::shared_ptr<Shown> shown = impl_->shown;
+    if (auto image = FrameCache::shared().peek(list, options)) {
+        shown->applied = ++shown->requested;
+        shown->image = image;
+        update();
+        return;
+    }
+    uint64_t generation = ++shown->requested;
+    std::weak_ptr<Shown> weak = shown;
+    QThreadPool::globalInstance()->start([list = std::move(list), options, weak, generation] {
+        auto image = FrameCache::shared().image(list, options);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, image, generation] {
+                auto s = weak.lock();
+                if (s && generation > s->applied) {
+                    s->applied = generation;
+                    s->image = image;
+                    s->widget->update();
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CShockwaveFlash::hideEvent(QHideEvent* event) {
@@ -154,11 +214,14 @@ void CShockwaveFlash::paintEvent(QPaintEvent*) {
     if (!impl_->player) {
         return;
     }
+    std::shared_ptr<const QImage>& image = impl_->shown->image;
+    if (!image || image->size() != pixelSize()) {
+        // nothing rendered for this size yet: draw now rather than show a blank control
+        image = FrameCache::shared().image(impl_->player->displayList(),
+                                           {pixelSize(), impl_->scaleMode, impl_->background});
+        impl_->shown->applied = impl_->shown->requested;
+    }
     QPainter p(this);
-    qreal dpr = devicePixelRatioF();
-    QSize pixels = (QSizeF(size()) * dpr).toSize();
-    RenderOptions options{pixels, impl_->scaleMode, impl_->background};
-    auto image = FrameCache::shared().image(impl_->player->displayList(), options);
     p.drawImage(rect(), *image);
 }
 

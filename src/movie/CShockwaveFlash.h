@@ -51,9 +51,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateTicking();
+    // Asks for the current frame's picture: from the shared cache at once, or rendered on a
+    // worker thread and painted when it arrives.
+    void refresh();
+    QSize pixelSize() const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWidget>
 
 #include "MovieFixtures.h"
@@ -86,6 +88,32 @@ TEST_F(MovieWidget, TicksOnlyWhileVisibleAndAnimating) {
     EXPECT_TRUE(flash->isTicking());
     host.hide();
     EXPECT_FALSE(flash->isTicking());
+}
+
+TEST_F(MovieWidget, PaintsEachNewFrameRenderedOffTheGuiThread) {
+    w::Movie m(100, 100, 12);
+    m.place(1, rectShape(m, 0, 0, 100, 100, {220, 0, 0}));
+    m.doAction(w::Actions().stop());
+    m.showFrame();
+    m.replace(1, rectShape(m, 0, 0, 100, 100, {0, 0, 220}));
+    m.showFrame();
+    QWidget host;
+    host.resize(80, 60);
+    auto* flash = new CShockwaveFlash(&host);
+    flash->setGeometry(0, 0, 80, 60);
+    flash->setMovie(save(m, "two.swf"));
+    flash->setScaleMode(2);
+    host.show();
+    auto painted = [&] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        return flash->grab().toImage().pixelColor(40, 30);
+    };
+    EXPECT_EQ(painted(), QColor(220, 0, 0));
+    flash->GotoFrame(1);
+    EXPECT_EQ(painted(), QColor(0, 0, 220));
+    flash->Rewind();
+    EXPECT_EQ(painted(), QColor(220, 0, 0));
 }
 
 TEST_F(MovieWidget, ControlsOnTheSameFrameShareOneRender) {

@@ -1,10 +1,23 @@
 #include "movie/render/FrameCache.h"
 
+#include <future>
 #include <list>
 #include <mutex>
 #include <unordered_map>
 
 namespace tavo::movie {
+
+namespace {
+
+uint64_t keyOf(const DisplayList& list, const RenderOptions& options) {
+    uint64_t key = list.hash();
+    key ^= (uint64_t(options.size.width()) << 40) ^ (uint64_t(options.size.height()) << 20) ^
+           (uint64_t(options.scaleMode) << 8) ^ (uint64_t(options.antialias) << 4) ^
+           (options.background ? uint64_t(options.background->rgba()) << 1 | 1 : 0);
+    return key;
+}
+
+}  // namespace
 
 struct FrameCache::Impl {
     struct Entry {
@@ -13,14 +26,37 @@ struct FrameCache::Impl {
         RenderOptions options;
         std::shared_ptr<const QImage> image;
     };
+    using Image = std::shared_ptr<const QImage>;
     std::mutex mutex;
     std::list<Entry> lru;  // most recent first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> byKey;
+    // Frames being rendered right now: later askers wait for that render.
+    std::unordered_map<uint64_t, std::shared_future<Image>> inFlight;
     size_t bytes = 0;
     size_t maxBytes;
     size_t renders = 0;
 
-    void evict() {
+    // With the mutex held.
+    Image find(uint64_t key, const DisplayList& list, const RenderOptions& options) {
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            return nullptr;
+        }
+        Entry& e = *it->second;
+        if (e.movie.lock() == list.movie && e.options == options) {
+            lru.splice(lru.begin(), lru, it->second);
+            return e.image;
+        }
+        bytes -= size_t(e.image->sizeInBytes());  // a stale entry of a freed movie
+        lru.erase(it->second);
+        byKey.erase(it);
+        return nullptr;
+    }
+
+    void store(uint64_t key, const DisplayList& list, const RenderOptions& options, Image image) {
+        lru.push_front({key, list.movie, options, image});
+        byKey[key] = lru.begin();
+        bytes += size_t(image->sizeInBytes());
         while (bytes > maxBytes && !lru.empty()) {
             Entry& e = lru.back();
             bytes -= size_t(e.image->sizeInBytes());
@@ -39,36 +75,39 @@ FrameCache::FrameCache(size_t maxBytes) : impl_(std::make_shared<Impl>()) {
     impl_->maxBytes = maxBytes;
 }
 
+std::shared_ptr<const QImage> FrameCache::peek(const DisplayList& list,
+                                               const RenderOptions& options) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->find(keyOf(list, options), list, options);
+}
+
 std::shared_ptr<const QImage> FrameCache::image(const DisplayList& list,
                                                 const RenderOptions& options) {
-    uint64_t key = list.hash();
-    key ^= (uint64_t(options.size.width()) << 40) ^ (uint64_t(options.size.height()) << 20) ^
-           (uint64_t(options.scaleMode) << 8) ^
-           (options.background ? uint64_t(options.background->rgba()) << 1 | 1 : 0);
+    uint64_t key = keyOf(list, options);
+    std::promise<Impl::Image> promise;
     {
-        std::lock_guard lock(impl_->mutex);
-        auto it = impl_->byKey.find(key);
-        if (it != impl_->byKey.end()) {
-            Impl::Entry& e = *it->second;
-            if (e.movie.lock() == list.movie && e.options == options) {
-                impl_->lru.splice(impl_->lru.begin(), impl_->lru, it->second);
-                return e.image;
-            }
-            impl_->bytes -= size_t(e.image->sizeInBytes());
-            impl_->lru.erase(it->second);
-            impl_->byKey.erase(it);
+        std::unique_lock lock(impl_->mutex);
+        if (auto found = impl_->find(key, list, options)) {
+            return found;
         }
+        auto flying = impl_->inFlight.find(key);
+        if (flying != impl_->inFlight.end()) {
+            std::shared_future<Impl::Image> wait = flying->second;
+            lock.unlock();
+            Impl::Image image = wait.get();
+            if (image && image->size() == options.size) {
+                return image;
+            }
+            return std::make_shared<const QImage>(renderDisplayList(list, options));
+        }
+        impl_->inFlight.emplace(key, promise.get_future().share());
     }
     auto image = std::make_shared<const QImage>(renderDisplayList(list, options));
     std::lock_guard lock(impl_->mutex);
     ++impl_->renders;
-    if (impl_->byKey.count(key)) {
-        return image;  // another thread rendered the same frame meanwhile
-    }
-    impl_->lru.push_front({key, list.movie, options, image});
-    impl_->byKey[key] = impl_->lru.begin();
-    impl_->bytes += size_t(image->sizeInBytes());
-    impl_->evict();
+    impl_->inFlight.erase(key);
+    promise.set_value(image);
+    impl_->store(key, list, options, image);
     return image;
 }
 

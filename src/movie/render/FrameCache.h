@@ -15,7 +15,10 @@ public:
     static FrameCache& shared();
     explicit FrameCache(size_t maxBytes = size_t(256) << 20);
 
+    // The frame's image, rendered now unless cached or being rendered by another thread.
     std::shared_ptr<const QImage> image(const DisplayList& list, const RenderOptions& options);
+    // The cached image, or nullptr; never renders.
+    std::shared_ptr<const QImage> peek(const DisplayList& list, const RenderOptions& options);
     void clear();
     size_t renders() const;  // how many images were actually rendered (for benchmarks)
 
