@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "app/CHelpWindow.h"
 #include "app/CInputLayer.h"
@@ -36,6 +37,7 @@
 #include "present/design/LevelEntries.h"
 #ifdef TAVO_HAVE_SETTINGS
 #include "settings/CSettingsDlg.h"
+#include "settings/CWaitDlg.h"
 #endif
 
 namespace tavo {
@@ -140,10 +142,7 @@ void CDrawScreenDlg::Initialize() {
 
     store_.SetDirectory(programDir_);
     store_.SetStatus(&status_);
-    store_.Open();
-    if (status_.numberBase.digitCount == 0) {
-        rescanNumbers();
-    }
+    openStore();
 
     playSym_ = std::make_unique<PlaySym>(this);
     playSym_->setScreenSize(screenSize_);
@@ -193,7 +192,40 @@ void CDrawScreenDlg::resolveStartupSymbol() {
     }
 }
 
-void CDrawScreenDlg::rescanNumbers() {
+void CDrawScreenDlg::withWaitWindow(const std::function<void()>& work) {
+#ifdef TAVO_HAVE_SETTINGS
+    runWithWaitWindow(this, [&](const WaitProgress& progress) {
+        store_.SetProgress(progress);
+        work();
+        store_.SetProgress({});
+    });
+#else
+    work();
+#endif
+}
+
+void CDrawScreenDlg::openStore() {
+    // Re-indexing or scanning a large pool takes a while: show the progress then, on a worker
+    // thread, before anything else reads the store. A store whose index agrees with the saved
+    // statistics opens at once.
+    std::error_code ec;
+    const auto indexBytes = std::filesystem::file_size(programDir_ + "/index.dat", ec);
+    const bool longWork = !ec && (std::uint64_t(status_.numberBase.numberCount) != indexBytes / 8 ||
+                                  status_.numberBase.digitCount == 0);
+    auto work = [this] {
+        store_.Open();
+        if (status_.numberBase.digitCount == 0) {
+            scanNumbers();
+        }
+    };
+    if (longWork) {
+        withWaitWindow(work);
+    } else {
+        work();
+    }
+}
+
+void CDrawScreenDlg::scanNumbers() {
     std::uint32_t count = 0;
     std::string charSet;
     const std::uint32_t longest = store_.ScanNumbers(count, charSet);
@@ -464,10 +496,11 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
         PostToSymbols(TM_PLACE_SYMBOLS);
         controller_.HideSurplusRows();
     } else if (result == 1) {
-        rescanNumbers();
+        // On this thread: the board reads the store while it paints.
+        scanNumbers();
         if (status_.numberBase.digitCount == 0) {
             store_.AppendRange(1, 100);
-            rescanNumbers();
+            scanNumbers();
         }
         const int digits = status_.numberBase.digitCount;
         if (digits != savedDigitCount_) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,7 +176,10 @@ private:
     void reset();
     void showHelp();
     void ApplyBackground(const GradeInfo& level);
-    void rescanNumbers();
+    // Long number store work behind the wait window with its progress bar.
+    void withWaitWindow(const std::function<void()>& work);
+    void openStore();
+    void scanNumbers();
 
     std::string programDir_;
     TavoStatus status_;

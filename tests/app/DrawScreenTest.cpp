@@ -101,6 +101,17 @@ TEST_F(DrawScreenTest, FirstStartShowsOneRowOfThreeRollingSymbols) {
     EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
 }
 
+TEST_F(DrawScreenTest, LostStatisticsAreRescannedAtStart) {
+    start();
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    screen.reset();
+    fs::remove(dir.file("TavoStatus.dat"));  // the store stays, its statistics are gone
+    start();
+    EXPECT_EQ(screen->status().numberBase.numberCount, 100);
+    EXPECT_EQ(screen->status().numberBase.digitCount, 3);
+    EXPECT_EQ(winners(), 1) << "the winners live in the scheme";
+}
+
 TEST_F(DrawScreenTest, StartsWithoutAnyDefaultFile) {
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         fs::remove(entry.path());
