@@ -1,7 +1,8 @@
 // The draw screen's speed goals, measured on the platform the environment names (offscreen
 // when none): start-up to visible screen with a 10,000,000-number pool; frame pacing with
 // 10 rows of 12 rolling symbols over the default background at 1920 x 1080; the Space key
-// to stopped symbols with 100,000 winners in the status (the save after the draw included).
+// to stopped symbols with 100,000 winners in the status (the save after the draw included);
+// opening the winners list with those winners.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <random>
 
 #include "app/CDrawScreenDlg.h"
+#include "app/CWinningNumbersDlg.h"
 #include "app/StatusSaver.h"
 #include "app/TavoSym.h"
 #include "movie/CShockwaveFlash.h"
@@ -251,6 +253,29 @@ void BM_SpaceToStopped(benchmark::State& state) {
     screen->Quit();
 }
 BENCHMARK(BM_SpaceToStopped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Opening the winners list with 100,000 winners: every number and information is read from
+// the store.
+void BM_WinnersListOpen(benchmark::State& state) {
+    BenchDir dir("winners");
+    preparePool(dir.str(), 1, 200'000, [](TavoStatus& status) {
+        for (std::uint32_t i = 0; i < 100'000; ++i) {
+            status.levels[0]->taken.Add(i * 2);
+        }
+    });
+    TavoStatus status;
+    status.programDir = dir.str();
+    status.LoadStatus({});
+    NuFileDeal store(3u);
+    store.SetDirectory(dir.str());
+    store.SetStatus(&status);
+    store.Open();
+    for (auto _ : state) {
+        CWinningNumbersDlg dialog(status, store);
+        benchmark::DoNotOptimize(dialog.rows().size());
+    }
+}
+BENCHMARK(BM_WinnersListOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
