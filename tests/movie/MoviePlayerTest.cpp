@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "MovieFixtures.h"
@@ -232,6 +233,61 @@ TEST(MovieRenderer, RendersOnAnyThreadAlike) {
     for (const QImage& img : there) {
         EXPECT_EQ(img, here);
     }
+}
+
+TEST(MovieRenderer, FillsSharingAnEdgeLeaveNoSeam) {
+    // Two red fills of one shape meet at x = 50.5 px, on one edge with fill0 and fill1 set.
+    w::BitWriter b;
+    w::writeRect(b, {0, 2000, 0, 2000});
+    b.writeU8(2);
+    for (int i = 0; i < 2; ++i) {
+        b.writeU8(0x00);
+        w::writeRgb(b, {255, 0, 0});
+    }
+    b.writeU8(0);  // no line styles
+    b.writeUB(2, 4);
+    b.writeUB(0, 4);
+    auto change = [&](std::optional<std::pair<int, int>> move, std::optional<int> f0,
+                      std::optional<int> f1) {
+        b.writeUB(0, 1);
+        b.writeUB((f1 ? 4 : 0) | (f0 ? 2 : 0) | (move ? 1 : 0), 5);
+        if (move) {
+            b.writeUB(13, 5);
+            b.writeSB(move->first, 13);
+            b.writeSB(move->second, 13);
+        }
+        if (f0)
+            b.writeUB(uint32_t(*f0), 2);
+        if (f1)
+            b.writeUB(uint32_t(*f1), 2);
+    };
+    auto line = [&](int dx, int dy) {
+        b.writeUB(1, 1);
+        b.writeUB(1, 1);
+        b.writeUB(13 - 2, 4);
+        b.writeUB(1, 1);
+        b.writeSB(dx, 13);
+        b.writeSB(dy, 13);
+    };
+    change(std::pair{0, 0}, std::nullopt, 1);
+    line(1010, 0);
+    change(std::nullopt, 2, std::nullopt);
+    line(0, 2000);  // the shared edge
+    change(std::nullopt, 0, std::nullopt);
+    line(-1010, 0);
+    line(0, -2000);
+    change(std::pair{1010, 0}, 0, 2);
+    line(990, 0);
+    line(0, 2000);
+    line(-990, 0);
+    b.writeUB(0, 6);
+    w::Movie m(100, 100, 12);
+    m.place(1, m.defineRaw(2, b.take()));
+    m.showFrame();
+    auto p = play(m);
+    QColor seam = render(*p, {100, 100}).pixelColor(50, 50);
+    EXPECT_EQ(seam.red(), 255);
+    EXPECT_LT(seam.green(), 20) << "background shows through the shared edge";
 }
 
 TEST(MovieRenderer, MorphShapesFollowTheirRatio) {

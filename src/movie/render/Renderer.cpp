@@ -249,6 +249,11 @@ private:
                 }
                 QBrush brush = fillBrush(f.style, cx);
                 p_.fillPath(f.path, brush);
+                if (!f.seams.isEmpty() && p_.testRenderHint(QPainter::Antialiasing)) {
+                    QPen seam(brush, 1.0);
+                    seam.setCosmetic(true);
+                    p_.strokePath(f.seams, seam);
+                }
             }
             for (const auto& l : layer.lines) {
                 QPen pen;

@@ -120,17 +120,29 @@ public:
 private:
     void startGroup() {
         fillEdges_.assign(fills_->size(), {});
+        seams_.assign(fills_->size(), {});
         linePaths_.assign(lines_->size(), {});
         fill0_ = fill1_ = line_ = 0;
         lineOpen_ = false;
     }
 
     void addEdge(const Edge& e) {
-        if (fill1_ >= 1 && fill1_ <= fillEdges_.size()) {
+        bool has1 = fill1_ >= 1 && fill1_ <= fillEdges_.size();
+        bool has0 = fill0_ >= 1 && fill0_ <= fillEdges_.size();
+        if (has1) {
             fillEdges_[fill1_ - 1].push_back(e);
         }
-        if (fill0_ >= 1 && fill0_ <= fillEdges_.size()) {
+        if (has0) {
             fillEdges_[fill0_ - 1].push_back(e.reversed());
+        }
+        if (has0 && has1 && fill0_ != fill1_) {
+            QPainterPath& seam = seams_[std::max(fill0_, fill1_) - 1];  // the later-drawn fill
+            seam.moveTo(e.x0, e.y0);
+            if (e.curve) {
+                seam.quadTo(e.cx, e.cy, e.x1, e.y1);
+            } else {
+                seam.lineTo(e.x1, e.y1);
+            }
         }
         if (line_ >= 1 && line_ <= linePaths_.size()) {
             QPainterPath& p = linePaths_[line_ - 1];
@@ -150,7 +162,8 @@ private:
         CompiledShape::Layer layer;
         for (size_t i = 0; i < fillEdges_.size(); ++i) {
             if (!fillEdges_[i].empty()) {
-                layer.fills.push_back({joinEdges(fillEdges_[i], nonZero_), (*fills_)[i]});
+                layer.fills.push_back(
+                    {joinEdges(fillEdges_[i], nonZero_), (*fills_)[i], seams_[i]});
             }
         }
         for (size_t i = 0; i < linePaths_.size(); ++i) {
@@ -167,6 +180,7 @@ private:
     const std::vector<swf::LineStyle>* lines_;
     bool nonZero_;
     std::vector<std::vector<Edge>> fillEdges_;
+    std::vector<QPainterPath> seams_;
     std::vector<QPainterPath> linePaths_;
     uint32_t fill0_ = 0, fill1_ = 0, line_ = 0;
     bool lineOpen_ = false;

@@ -14,6 +14,10 @@ struct CompiledShape {
     struct Fill {
         QPainterPath path;
         swf::FillStyle style;
+        // Edges this fill shares with a fill drawn before it. Anti-aliased, both fills would
+        // only partly cover those pixels and the background would show through as a seam;
+        // the renderer strokes them thinly with this fill to close it.
+        QPainterPath seams;
     };
     struct Line {
         QPainterPath path;
