@@ -217,15 +217,15 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
     if (::stat(path.c_str(), &st) != 0) {
         return result;  // no file at the path: nothing changes, no message
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !S_ISREG(st.st_mode) || !isOpen()) {
-        int err = fd < 0 ? errno : S_ISREG(st.st_mode) ? EBADF : EISDIR;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        showMessage("The file \"" + path + "\" cannot be opened: " + std::strerror(err),
-                    MsgButtons::Ok, MsgIcon::Error);
-        result.result = -1;
+    result.result = -1;
+    if (!isOpen()) {
+        return result;  // the failed Open has shown its message
+    }
+    int fd = S_ISREG(st.st_mode) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        std::string reason = S_ISREG(st.st_mode) ? std::strerror(errno) : "it is not a file";
+        showMessage("The file \"" + path + "\" cannot be opened: " + reason + ".", MsgButtons::Ok,
+                    MsgIcon::Error);
         return result;
     }
     ready_ = false;
@@ -233,7 +233,6 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
     if (!appender) {
         ::close(fd);
         ready_ = true;
-        result.result = -1;
         return result;
     }
     auto addLine = [&](std::string_view line, bool overlong) {
