@@ -33,30 +33,30 @@ class NuFileDeal::RecordAppender {
 public:
     RecordAppender(pool::StoreFile& data, pool::StoreFile* index, std::uint64_t position,
                    std::uint64_t indexPosition)
-        : data_(data), index_(index), position_(position), indexPosition_(indexPosition) {
-        buffer_.reserve(pool::kAppendBuffer + 2 * pool::kMaxTextLength + 4);
-        if (index_ != nullptr) {
-            entries_.reserve(pool::kAppendBuffer / 2);
-        }
-    }
+        : data_(data),
+          index_(index),
+          position_(position),
+          indexPosition_(indexPosition),
+          records_(pool::kAppendBuffer + pool::kMaxRecordLength),
+          entries_(index != nullptr ? pool::kAppendBuffer / 2 + pool::kEntrySize : 0) {}
 
     // false when the record would pass the 4 GiB limit of data.dat (nothing added then).
     bool add(std::string_view number, std::string_view info) {
-        const std::uint64_t at = position_ + buffer_.size();
+        const std::uint64_t at = position_ + recordsUsed_;
         if (at + number.size() + info.size() + 4 > pool::kDataLimit) {
             return false;
         }
-        pool::appendRecord(buffer_, number, info);
+        recordsUsed_ += pool::writeRecord(records_.data() + recordsUsed_, number, info);
         if (index_ != nullptr) {
             pool::IndexEntry entry;
             entry.offset = static_cast<std::uint32_t>(at);
             entry.numberLength = static_cast<std::uint16_t>(number.size());
             entry.infoLength = static_cast<std::uint16_t>(info.size());
-            unsigned char raw[pool::kEntrySize];
-            pool::encodeEntry(entry, raw);
-            entries_.append(reinterpret_cast<const char*>(raw), sizeof raw);
+            pool::encodeEntry(entry, entries_.data() + entriesUsed_);
+            entriesUsed_ += pool::kEntrySize;
         }
-        if (buffer_.size() >= pool::kAppendBuffer) {
+        if (recordsUsed_ >= pool::kAppendBuffer ||
+            entriesUsed_ + pool::kEntrySize > entries_.size()) {
             flush();
         }
         return true;
@@ -64,18 +64,18 @@ public:
 
     // Writes what is gathered, data before entries; false after the first failed write.
     bool flush() {
-        if (ok_ && !buffer_.empty()) {
-            ok_ = data_.writeAt(position_, buffer_.data(), buffer_.size()) ||
-                  fail("dataFile:", data_);
-            position_ += ok_ ? buffer_.size() : 0;
+        if (ok_ && recordsUsed_ > 0) {
+            ok_ =
+                data_.writeAt(position_, records_.data(), recordsUsed_) || fail("dataFile:", data_);
+            position_ += ok_ ? recordsUsed_ : 0;
         }
-        if (ok_ && !entries_.empty()) {
-            ok_ = index_->writeAt(indexPosition_, entries_.data(), entries_.size()) ||
+        if (ok_ && entriesUsed_ > 0) {
+            ok_ = index_->writeAt(indexPosition_, entries_.data(), entriesUsed_) ||
                   fail("indexFile:", *index_);
-            indexPosition_ += ok_ ? entries_.size() : 0;
+            indexPosition_ += ok_ ? entriesUsed_ : 0;
         }
-        buffer_.clear();
-        entries_.clear();
+        recordsUsed_ = 0;
+        entriesUsed_ = 0;
         return ok_;
     }
 
@@ -87,31 +87,30 @@ public:
     }
 
     // Shows the failure of the file that failed first.
-    void report() const {
-        pool::showFileFailure(failedLabel_,
-                              failedLabel_[0] == 'd' ? data_.lastError() : index_->lastError());
-    }
+    void report() const { pool::showFileFailure(failedLabel_, failedError_); }
 
     bool ok() const { return ok_; }
     bool extendsIndex() const { return index_ != nullptr; }
     std::uint64_t position() const { return position_; }
 
 private:
-    pool::StoreFile& data_;
-    pool::StoreFile* index_;
-    std::uint64_t position_;
-    std::uint64_t indexPosition_;
-    std::string buffer_;
-    std::string entries_;
-    bool ok_ = true;
-    const char* failedLabel_ = "";
-    int failedError_ = 0;
-
     bool fail(const char* label, const pool::StoreFile& file) {
         failedLabel_ = label;
         failedError_ = file.lastError();
         return false;
     }
+
+    pool::StoreFile& data_;
+    pool::StoreFile* index_;
+    std::uint64_t position_;
+    std::uint64_t indexPosition_;
+    pool::Buffer records_;
+    pool::Buffer entries_;
+    std::size_t recordsUsed_ = 0;
+    std::size_t entriesUsed_ = 0;
+    bool ok_ = true;
+    const char* failedLabel_ = "";
+    int failedError_ = 0;
 };
 
 namespace {

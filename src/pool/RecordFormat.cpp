@@ -62,22 +62,27 @@ std::string recordProblem(std::string_view number, std::string_view info) {
     return {};
 }
 
-void appendRecord(std::string& out, std::string_view number, std::string_view info) {
-    const std::size_t at = out.size();
-    out.resize(at + number.size() + info.size() + 4);
-    char* p = out.data() + at;
+std::size_t writeRecord(unsigned char* out, std::string_view number, std::string_view info) {
+    unsigned char* p = out;
     if (!number.empty()) {  // an empty view may hold no pointer at all
         std::memcpy(p, number.data(), number.size());
     }
     p += number.size();
-    *p++ = static_cast<char>(kNumberMark0);
-    *p++ = static_cast<char>(kNumberMark1);
+    *p++ = kNumberMark0;
+    *p++ = kNumberMark1;
     if (!info.empty()) {
         std::memcpy(p, info.data(), info.size());
     }
     p += info.size();
-    *p++ = static_cast<char>(kRecordMark0);
-    *p = static_cast<char>(kRecordMark1);
+    *p++ = kRecordMark0;
+    *p++ = kRecordMark1;
+    return static_cast<std::size_t>(p - out);
+}
+
+void appendRecord(std::string& out, std::string_view number, std::string_view info) {
+    const std::size_t at = out.size();
+    out.resize(at + number.size() + info.size() + 4);
+    writeRecord(reinterpret_cast<unsigned char*>(out.data() + at), number, info);
 }
 
 }  // namespace tavo::pool

@@ -18,6 +18,7 @@ constexpr unsigned char kRecordMark1 = 0xDB;
 
 constexpr std::size_t kMaxTextLength = 65535;
 constexpr std::size_t kEntrySize = 8;
+constexpr std::size_t kMaxRecordLength = 2 * kMaxTextLength + 4;
 // data.dat offsets are 32-bit: a record may end at this bound, never past it.
 constexpr std::uint64_t kDataLimit = std::uint64_t{1} << 32;
 
@@ -37,7 +38,10 @@ IndexEntry decodeEntry(const unsigned char* in);
 // The texts are the operator messages shown when a record is refused.
 std::string recordProblem(std::string_view number, std::string_view info);
 
-// Appends number, FD BA, info, FE DB to out. The texts must have passed recordProblem.
+// Writes number, FD BA, info, FE DB at out and returns the length. The texts must have
+// passed recordProblem.
+std::size_t writeRecord(unsigned char* out, std::string_view number, std::string_view info);
+// The same, appended to out.
 void appendRecord(std::string& out, std::string_view number, std::string_view info);
 
 }  // namespace tavo::pool
