@@ -363,6 +363,9 @@ void CDrawScreenDlg::openSettings() {
     flags_.dialogOpen = true;
     levelBackup_ = std::make_unique<GradeInfo>(currentLevel());
     savedDigitCount_ = status_.numberBase.digitCount;
+    // The settings window may delete or reload every level; a board still on screen lists
+    // the copy until the window closes and the screen takes its level again.
+    board_->SetLevel(levelBackup_.get());
     SettingsHost host;
     host.enterDesignMode = [this](int listPosition) {
         if (!design_) {
@@ -486,6 +489,7 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
     }
     DrawState& state = controller_.state();
     state.currentLevel = status_.SelectFirstOpenLevel();
+    state.previousLevel = state.currentLevel;  // the one before may have been deleted
     state.stopped = false;
     state.pendingStops = 0;
     ApplyLevel(*state.currentLevel, nullptr);
@@ -529,6 +533,7 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
             HideBoard();
         }
     }
+    board_->SetLevel(state.currentLevel);
     levelBackup_.reset();
     flags_.dialogOpen = false;
     setEnabled(true);

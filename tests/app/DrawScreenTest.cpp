@@ -25,6 +25,7 @@
 #include "app/TavoSym.h"
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
+#include "present/BulletinBoard.h"
 
 namespace tavo::test {
 namespace {
@@ -321,6 +322,30 @@ TEST_F(DrawScreenTest, SettingsWindowOpensOnceAndReportsItsClosing) {
     ASSERT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }));
     QTest::keyClick(screen.get(), Qt::Key_Space);
     EXPECT_EQ(winners(), 1);
+}
+
+TEST_F(DrawScreenTest, BoardOutlivesLevelsReplacedInTheSettingsWindow) {
+    {
+        TavoStatus prepared;
+        prepared.programDir = dir.path();
+        prepared.levels.push_back(std::make_unique<GradeInfo>());
+        prepared.levels[0]->notify.enabled = 1;
+        prepared.levels[0]->notify.showMode = 2;  // always on screen
+        prepared.lastLevelIndex = 0;
+        ASSERT_TRUE(prepared.SaveScheme(kWorkingSchemeName));
+    }
+    start();
+    ASSERT_TRUE(screen->board()->IsShown());
+    screen->OnCommand(ID_SETTINGS);
+    ASSERT_NE(screen->settingsWindow(), nullptr);
+    // what Load Scheme does: every level record is replaced
+    screen->status().RemoveAllLevels();
+    screen->status().LoadStatus({});
+    screen->board()->repaint();
+    screen->settingsWindow()->close();
+    ASSERT_TRUE(waitFor([&] { return screen->settingsWindow() == nullptr; }));
+    EXPECT_EQ(screen->board()->Level(), screen->status().levels[0].get());
+    screen->board()->repaint();
 }
 #endif
 
