@@ -428,8 +428,10 @@ Value Avm1::getMember(const Value& target, const std::string& name) {
         }
         if (Clip* c = p->clip) {
             for (auto& [d, child] : c->children) {
-                if (child->object && sameName(child->name, name, ci)) {
-                    return Value(child->object);
+                if (sameName(child->name, name, ci)) {
+                    // shapes, static texts and bitmaps have no script object: Flash answers
+                    // with the clip that holds them
+                    return Value(child->object ? child->object : p);
                 }
             }
         }
@@ -1287,19 +1289,23 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                     Value v = ctx.pop();
                     Value obj = op == 0x46 ? getVariableIn(ctx, toString(v)) : v;
                     ctx.push(Value::null());
-                    if (obj.isObject()) {
-                        for (Object* p = obj.o; p; p = p->proto) {
-                            for (auto it = p->props.rbegin(); it != p->props.rend(); ++it) {
-                                if (!it->dontEnum)
-                                    ctx.push(Value(it->name));
-                            }
-                            if (Clip* c = p->clip) {
-                                for (auto& [d, child] : c->children) {
-                                    if (child->object)
-                                        ctx.push(Value(child->name));
-                                }
+                    // Names come out as Flash lists them: own properties newest first, then
+                    // the named children from the top depth down, then inherited ones.
+                    std::vector<std::string> names;
+                    for (Object* p = obj.isObject() ? obj.o : nullptr; p; p = p->proto) {
+                        for (auto it = p->props.rbegin(); it != p->props.rend(); ++it) {
+                            if (!it->dontEnum)
+                                names.push_back(it->name);
+                        }
+                        if (Clip* c = p->clip) {
+                            for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) {
+                                if (!it->second->name.empty())
+                                    names.push_back(it->second->name);
                             }
                         }
+                    }
+                    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+                        ctx.push(Value(*it));
                     }
                     break;
                 }

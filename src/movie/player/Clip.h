@@ -13,7 +13,7 @@ namespace tavo::movie {
 
 class Clip {
 public:
-    enum class Kind { Sprite, Shape, Morph, Text, EditText, Bitmap, Button };
+    enum class Kind { Sprite, Shape, Morph, Text, EditText, Bitmap, Button, Video };
 
     Clip(Kind k, const swf::Character* c, uint16_t id) : kind(k), character(c), characterId(id) {}
     ~Clip() {

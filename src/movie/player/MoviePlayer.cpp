@@ -18,6 +18,7 @@ Clip::Kind kindOf(const swf::Character& c) {
         Clip::Kind operator()(const swf::EditText&) { return Clip::Kind::EditText; }
         Clip::Kind operator()(const swf::Sprite&) { return Clip::Kind::Sprite; }
         Clip::Kind operator()(const swf::Button&) { return Clip::Kind::Button; }
+        Clip::Kind operator()(const swf::Video&) { return Clip::Kind::Video; }
     };
     return std::visit(V{}, c);
 }
@@ -60,7 +61,7 @@ std::unique_ptr<Clip> MoviePlayer::makeClip(uint16_t characterId) {
         clip->timeline = &sprite->timeline;
     }
     if (clip->kind == Clip::Kind::Sprite || clip->kind == Clip::Kind::Button ||
-        clip->kind == Clip::Kind::EditText) {
+        clip->kind == Clip::Kind::EditText || clip->kind == Clip::Kind::Video) {
         clip->object = vm_->makeClipObject(*clip);
     }
     if (auto* et = std::get_if<swf::EditText>(c)) {
@@ -85,7 +86,7 @@ void MoviePlayer::place(Clip& parent, const swf::PlaceObject& tag) {
         clip->depth = tag.depth;
         if (tag.name) {
             clip->name = *tag.name;
-        } else if (clip->object) {
+        } else if (clip->object && clip->kind != Clip::Kind::Video) {
             clip->name = "instance" + std::to_string(++instanceCounter_);
         }
         target = clip.get();

@@ -69,6 +69,7 @@ enum Tag : uint16_t {
     kDefineFont3 = 75,
     kDefineShape4 = 83,
     kDefineMorphShape2 = 84,
+    kDefineVideoStream = 60,
 };
 
 class Parser {
@@ -792,6 +793,9 @@ void Parser::readTag(uint16_t code, BitReader& r, Timeline& timeline, Frame& fra
             break;
         case kDefineButton2:
             defineButton(r, 2);
+            break;
+        case kDefineVideoStream:
+            define(r.u16(), Video{});
             break;
         case kDefineSprite: {
             uint16_t id = r.u16();

@@ -226,7 +226,11 @@ struct Button {
     std::vector<ButtonRecord> records;
 };
 
-using Character = std::variant<Shape, MorphShape, Bitmap, Font, Text, EditText, Sprite, Button>;
+// A video stream: the player shows no video, but scripts see the placed object.
+struct Video {};
+
+using Character =
+    std::variant<Shape, MorphShape, Bitmap, Font, Text, EditText, Sprite, Button, Video>;
 
 struct Movie {
     uint8_t version = 0;
