@@ -363,9 +363,6 @@ void CDrawScreenDlg::openSettings() {
     flags_.dialogOpen = true;
     levelBackup_ = std::make_unique<GradeInfo>(currentLevel());
     savedDigitCount_ = status_.numberBase.digitCount;
-    // The settings window may delete or reload every level; a board still on screen lists
-    // the copy until the window closes and the screen takes its level again.
-    board_->SetLevel(levelBackup_.get());
     SettingsHost host;
     host.enterDesignMode = [this](int listPosition) {
         if (!design_) {
@@ -376,6 +373,7 @@ void CDrawScreenDlg::openSettings() {
     host.keysChanged = [this] { RebuildAccelerators(); };
     auto* dialog = new CSettingsDlg(status_, store_, host, this);
     settings_ = dialog;
+    dialog->installEventFilter(this);  // each time it shows: detachBoard
     dialog->show();
     setEnabled(false);
 #endif
@@ -534,6 +532,7 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
         }
     }
     board_->SetLevel(state.currentLevel);
+    boardLevel_.reset();
     levelBackup_.reset();
     flags_.dialogOpen = false;
     setEnabled(true);
@@ -549,9 +548,20 @@ void CDrawScreenDlg::RebuildAccelerators() {
     accel_.build(keys);
 }
 
+void CDrawScreenDlg::detachBoard() {
+    // The settings window may delete or reload every level while it is on screen (again,
+    // after design mode): a board still showing lists a copy until the window has closed.
+    boardLevel_ = std::make_unique<GradeInfo>(currentLevel());
+    board_->SetLevel(boardLevel_.get());
+}
+
 bool CDrawScreenDlg::eventFilter(QObject* watched, QEvent* e) {
     if (watched == inputLayer_) {
         return handleInputLayer(e);
+    }
+    if (watched == settings_ && e->type() == QEvent::Show) {
+        detachBoard();
+        return false;
     }
     if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {

@@ -172,6 +172,7 @@ private:
     void showButtons(bool show);
     void resolveStartupSymbol();
     void openSettings();
+    void detachBoard();
     void showWinners();
     void reset();
     void showHelp();
@@ -206,6 +207,7 @@ private:
     DesignModeHandler* design_ = nullptr;
 
     std::unique_ptr<GradeInfo> levelBackup_;
+    std::unique_ptr<GradeInfo> boardLevel_;  // what the board lists while settings are open
     int savedDigitCount_ = 0;
     bool boardNeedsRebuild_ = true;
     bool quit_ = false;
