@@ -361,7 +361,6 @@ void CDrawScreenDlg::openSettings() {
     }
     controller_.KillDrawTimers();
     flags_.dialogOpen = true;
-    levelBackup_ = std::make_unique<GradeInfo>(currentLevel());
     savedDigitCount_ = status_.numberBase.digitCount;
     SettingsHost host;
     host.enterDesignMode = [this](int listPosition) {
@@ -533,7 +532,6 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
     }
     board_->SetLevel(state.currentLevel);
     boardLevel_.reset();
-    levelBackup_.reset();
     flags_.dialogOpen = false;
     setEnabled(true);
 }

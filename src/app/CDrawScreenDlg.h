@@ -206,7 +206,6 @@ private:
     QPointer<QWidget> mainTool_;
     DesignModeHandler* design_ = nullptr;
 
-    std::unique_ptr<GradeInfo> levelBackup_;
     std::unique_ptr<GradeInfo> boardLevel_;  // what the board lists while settings are open
     int savedDigitCount_ = 0;
     bool boardNeedsRebuild_ = true;
