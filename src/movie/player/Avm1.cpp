@@ -278,6 +278,52 @@ std::string Avm1::typeOf(const Value& v) const {
 
 // ---------------------------------------------------------------- members
 
+namespace {
+
+double rgbNumber(const swf::Rgba& c) {
+    return double(c.r << 16 | c.g << 8 | c.b);
+}
+
+swf::Rgba rgbOf(int32_t n) {
+    return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 255};
+}
+
+}  // namespace
+
+std::optional<Value> Avm1::textBoxProperty(const TextBox& box, const std::string& name) {
+    bool ci = caseInsensitive();
+    if (sameName(name, "border", ci))
+        return Value(box.border);
+    if (sameName(name, "background", ci))
+        return Value(box.background);
+    if (sameName(name, "borderColor", ci))
+        return Value(rgbNumber(box.borderColor));
+    if (sameName(name, "backgroundColor", ci))
+        return Value(rgbNumber(box.backgroundColor));
+    if (sameName(name, "textColor", ci)) {
+        return Value(box.textColor ? rgbNumber(*box.textColor) : 0.0);
+    }
+    return std::nullopt;
+}
+
+bool Avm1::setTextBoxProperty(TextBox& box, const std::string& name, const Value& v) {
+    bool ci = caseInsensitive();
+    if (sameName(name, "border", ci)) {
+        box.border = toBool(v);
+    } else if (sameName(name, "background", ci)) {
+        box.background = toBool(v);
+    } else if (sameName(name, "borderColor", ci)) {
+        box.borderColor = rgbOf(toInt32(v));
+    } else if (sameName(name, "backgroundColor", ci)) {
+        box.backgroundColor = rgbOf(toInt32(v));
+    } else if (sameName(name, "textColor", ci)) {
+        box.textColor = rgbOf(toInt32(v));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 Clip* Avm1::clipOf(const Value& v) const {
     return v.isObject() && v.o->kind == Object::Kind::Clip ? v.o->clip : nullptr;
 }
@@ -416,6 +462,9 @@ Value Avm1::getMember(const Value& target, const std::string& name) {
             if (sameName(name, "variable", ci)) {
                 return c->variable.empty() ? Value::null() : Value(c->variable);
             }
+            if (std::optional<Value> v = textBoxProperty(c->box, name)) {
+                return *v;
+            }
         }
     }
     for (Object* p = o; p; p = p->proto) {
@@ -465,6 +514,9 @@ void Avm1::setMember(const Value& target, const std::string& name, const Value& 
             if (sameName(name, "variable", ci)) {
                 c->variable = v.isNullish() ? "" : toString(v);
                 player_.bindTextField(*c);
+                return;
+            }
+            if (setTextBoxProperty(c->box, name, v)) {
                 return;
             }
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "movie/player/DisplayList.h"
 #include "movie/player/Object.h"
 #include "movie/player/Value.h"
 #include "movie/swf/SwfTypes.h"
@@ -85,6 +86,8 @@ private:
     Value lookupScope(Context& ctx, const std::string& name, bool& found);
     Clip* clipOf(const Value& v) const;
     Value getClipProperty(Clip& clip, int index);
+    std::optional<Value> textBoxProperty(const TextBox& box, const std::string& name);
+    bool setTextBoxProperty(TextBox& box, const std::string& name, const Value& v);
     void setClipProperty(Clip& clip, int index, const Value& v);
     Value callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target);
     Value construct(const Value& ctor, std::vector<Value>& args);

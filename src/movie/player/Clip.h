@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "movie/player/DisplayList.h"
 #include "movie/player/Object.h"
 #include "movie/swf/SwfTypes.h"
 
@@ -47,6 +48,7 @@ public:
     Object* object = nullptr;                       // sprites, the root, buttons, edit texts
     std::string text;                               // edit text content
     std::string variable;                           // edit text: the variable it shows
+    TextBox box;                                    // edit text: border and background
 
     int frameCount() const { return timeline ? int(timeline->frames.size()) : 1; }
     bool isTimeline() const { return timeline != nullptr; }

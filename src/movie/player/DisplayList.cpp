@@ -38,6 +38,12 @@ uint64_t DisplayList::hash() const {
             f.pod(d);
         }
         f.pod(it.ratio);
+        f.pod(it.box.border), f.pod(it.box.background);
+        for (const swf::Rgba& c : {it.box.borderColor, it.box.backgroundColor,
+                                   it.box.textColor.value_or(swf::Rgba{0, 0, 0, 0})}) {
+            f.pod(c.r), f.pod(c.g), f.pod(c.b), f.pod(c.a);
+        }
+        f.pod(it.box.textColor.has_value());
         f.pod(it.text.size());
         f.bytes(it.text.data(), it.text.size());
     }

@@ -4,12 +4,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "movie/swf/SwfTypes.h"
 
 namespace tavo::movie {
+
+// How a text field's box is drawn; scripts may change each part.
+struct TextBox {
+    bool border = false, background = false;
+    swf::Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
+    std::optional<swf::Rgba> textColor;  // empty: the colour the field was defined with
+    bool operator==(const TextBox&) const = default;
+};
 
 struct DisplayItem {
     enum class Kind : uint8_t {
@@ -24,6 +33,7 @@ struct DisplayItem {
     swf::ColorTransform colorTransform;
     uint16_t ratio = 0;
     std::string text;  // edit text content
+    TextBox box;       // edit text box
 };
 
 struct DisplayList {

@@ -67,6 +67,7 @@ std::unique_ptr<Clip> MoviePlayer::makeClip(uint16_t characterId) {
     if (auto* et = std::get_if<swf::EditText>(c)) {
         clip->text = et->initialText;
         clip->variable = et->variableName;
+        clip->box.border = clip->box.background = et->border;  // the file's flag means both
     }
     return clip;
 }
@@ -515,6 +516,7 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
                 DisplayItem item{DisplayItem::Kind::Draw, child.character, cm, ccx};
                 syncTextField(child);
                 item.text = child.text;
+                item.box = child.box;
                 out.push_back(std::move(item));
                 break;
             }

@@ -443,15 +443,35 @@ private:
         p_.setTransform(base);
     }
 
-    void drawEditText(const swf::EditText& e, const std::string& content,
+    void drawEditText(const swf::EditText& e, const DisplayItem& item,
                       const swf::ColorTransform& cx) {
+        const std::string& content = item.text;
         QRectF box(e.bounds.xMin, e.bounds.yMin, e.bounds.width(), e.bounds.height());
-        if (e.border) {
-            p_.fillRect(box, transformed({255, 255, 255, 255}, cx));
-            QPen pen(transformed({0, 0, 0, 255}, cx));
-            pen.setCosmetic(true);
-            p_.setPen(pen);
-            p_.drawRect(box);
+        // Flash snaps an upright text box to whole pixels: crisp edges, a one-pixel frame.
+        QTransform t = p_.transform();
+        bool upright = t.type() <= QTransform::TxScale;
+        QRectF mapped = t.mapRect(box);
+        auto snap = [](double v) { return int(std::ceil(v - 0.5)); };  // halves go down
+        QRect snapped(QPoint(snap(mapped.left()), snap(mapped.top())),
+                      QPoint(snap(mapped.right()) - 1, snap(mapped.bottom()) - 1));
+        if (item.box.background) {
+            if (upright) {
+                p_.save();
+                p_.setTransform(QTransform());
+                p_.fillRect(snapped, transformed(item.box.backgroundColor, cx));
+                p_.restore();
+            } else {
+                p_.fillRect(box, transformed(item.box.backgroundColor, cx));
+            }
+        }
+        if (item.box.border) {
+            p_.save();
+            p_.setTransform(QTransform());
+            p_.setRenderHint(QPainter::Antialiasing, false);
+            p_.setPen(transformed(item.box.borderColor, cx));
+            p_.setBrush(Qt::NoBrush);
+            p_.drawRect(upright ? snapped : mapped.toRect());
+            p_.restore();
         }
         std::string text = e.html ? plainText(content) : content;
         if (text.empty()) {
@@ -459,7 +479,8 @@ private:
         }
         const swf::Character* fc = e.fontId ? list_.movie->character(*e.fontId) : nullptr;
         const swf::Font* embedded = fc ? std::get_if<swf::Font>(fc) : nullptr;
-        QColor colour = transformed(e.color.value_or(swf::Rgba{0, 0, 0, 255}), cx);
+        QColor colour =
+            transformed(item.box.textColor.value_or(e.color.value_or(swf::Rgba{0, 0, 0, 255})), cx);
         if (e.useOutlines && embedded && !embedded->glyphs.empty()) {
             p_.save();
             p_.setClipRect(box, Qt::IntersectClip);
@@ -498,7 +519,7 @@ private:
         } else if (auto* t = std::get_if<swf::Text>(&c)) {
             drawText(*t, item.colorTransform);
         } else if (auto* e = std::get_if<swf::EditText>(&c)) {
-            drawEditText(*e, item.text, item.colorTransform);
+            drawEditText(*e, item, item.colorTransform);
         } else if (auto* b = std::get_if<swf::Bitmap>(&c); b && !b->image.isNull()) {
             // a bitmap placed directly: one bitmap pixel per twip-scaled unit of 20
             QTransform t;
