@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "app/AccelTable.h"
 #include "app/AutoLayout.h"
+#include "app/LevelChange.h"
 #include "app/MouseControl.h"
 #include "app/SymbolChecks.h"
 #include "app/SymbolFrames.h"
@@ -173,6 +174,62 @@ TEST(AccelTableTest, DefaultsAndExactModifiers) {
     table.build(keys);
     EXPECT_EQ(table.commandFor(Qt::Key_D, Qt::AltModifier), 104);
     EXPECT_EQ(table.commandFor(Qt::Key_Space, Qt::NoModifier), 0);
+}
+
+TEST(LevelChangeTest, WhatASwitchRedoes) {
+    struct Case {
+        const char* name;
+        void (*change)(GradeInfo& next, GradeInfo& old);
+        bool background, symbols;
+    };
+    const Case cases[] = {
+        {"same look, no per-position files: symbols reload anyway", [](GradeInfo&, GradeInfo&) {},
+         false, true},
+        {"stretch, other colour", [](GradeInfo& n, GradeInfo& o) { n.background.color = 1; }, false,
+         true},
+        {"center, other colour",
+         [](GradeInfo& n, GradeInfo& o) {
+             n.background.displayMode = o.background.displayMode = kCenter;
+             n.background.color = 1;
+         },
+         true, true},
+        {"other background file", [](GradeInfo& n, GradeInfo&) { n.background.file = "b.jpg"; },
+         true, true},
+        {"equal per-position files",
+         [](GradeInfo& n, GradeInfo& o) {
+             n.symbol.bitFiles = o.symbol.bitFiles = {"a", "b"};
+         },
+         false, false},
+        {"only the longer list differs beyond the shorter",
+         [](GradeInfo& n, GradeInfo& o) {
+             n.symbol.bitFiles = {"a", "b", "c"};
+             o.symbol.bitFiles = {"a", "b"};
+         },
+         false, false},
+        {"one per-position file differs",
+         [](GradeInfo& n, GradeInfo& o) {
+             n.symbol.bitFiles = {"a", "x"};
+             o.symbol.bitFiles = {"a", "b"};
+         },
+         false, true},
+        {"other default symbol",
+         [](GradeInfo& n, GradeInfo& o) {
+             n.symbol.bitFiles = o.symbol.bitFiles = {"a"};
+             n.symbol.file = "other.swf";
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        GradeInfo next;
+        GradeInfo old;
+        c.change(next, old);
+        const LevelChange change = CompareLevels(next, &old);
+        EXPECT_EQ(change.background, c.background) << c.name;
+        EXPECT_EQ(change.symbolMovies, c.symbols) << c.name;
+    }
+    GradeInfo first;
+    EXPECT_TRUE(CompareLevels(first, nullptr).background);
+    EXPECT_TRUE(CompareLevels(first, nullptr).symbolMovies);
 }
 
 // A symbol movie stand-in: paths map to SymbolsBits texts; others cannot be read.

@@ -135,6 +135,7 @@ TEST_F(DrawScreenTest, KeysDrawRestartAndIgnoreOthers) {
     EXPECT_EQ(winners(), 1);
     QTest::keyClick(screen.get(), Qt::Key_Return);
     EXPECT_FALSE(screen->drawState().stopped);
+    EXPECT_FALSE(screen->close()) << "the window manager's close must not end the program";
     EXPECT_TRUE(screen->isVisible()) << "Escape and Enter must not close the screen";
 
     // a key changed on the options page takes effect when the table is rebuilt
