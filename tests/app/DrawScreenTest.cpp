@@ -255,6 +255,29 @@ TEST_F(DrawScreenTest, TwoLevelsFollowEachOther) {
     EXPECT_EQ(screen->status().levels[2]->taken.count, 1);
 }
 
+TEST_F(DrawScreenTest, AutomaticDrawRunsOnItsTimersUntilTheLevelIsFull) {
+    {
+        TavoStatus prepared;
+        prepared.programDir = dir.path();
+        prepared.levels.push_back(std::make_unique<GradeInfo>());
+        auto level = std::make_unique<GradeInfo>();
+        level->base.quantity = 3;
+        level->base.autoDraw = 1;
+        level->base.showTime = 40;
+        level->base.autoInterval = 40;
+        prepared.levels.push_back(std::move(level));
+        prepared.lastLevelIndex = 1;
+        ASSERT_TRUE(prepared.SaveScheme(kWorkingSchemeName));
+    }
+    start();
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return winners() == 3; }, 5000));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(winners(), 3) << "the cycle ends with the level";
+    EXPECT_TRUE(screen->drawState().stopped) << "the last winners stay on screen";
+    EXPECT_EQ(screen->status().currentLevelIndex, 1);
+}
+
 TEST_F(DrawScreenTest, StartStoppedOnTheStartCharacterWithoutButtons) {
     {
         TavoStatus prepared;
