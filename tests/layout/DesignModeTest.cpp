@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -17,9 +18,12 @@
 #include "layout/CAdjustToolDlg.h"
 #include "layout/DesignMode.h"
 #include "layout/GuiApp.h"
+#include "layout/LayoutStore.h"
 #include "layout/WidgetGeometry.h"
 #include "platform/MessageService.h"
+#include "present/BulletinBoard.h"
 #include "present/CDesignBadge.h"
+#include "present/design/BoardPages.h"
 
 namespace tavo::layout {
 namespace {
@@ -198,6 +202,50 @@ TEST_F(DesignModeTest, BaseSettingsAsksBeforeClearingWinners) {
     ASSERT_EQ(messages_.shown().size(), 1u);
     EXPECT_EQ(messages_.shown()[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(screen_->status().TotalTaken(), 1) << "No keeps the winners";
+    EXPECT_EQ(design_->openDialogs(), 0);
+}
+
+TEST_F(DesignModeTest, PlacingTheBoardAndItsNumbersArea) {
+    enter();
+    screen_->currentLevel().notify.enabled = 1;  // the pages are usable
+    screen_->OnCommand(ID_BOARD_OPTIONS);
+    design::CBoardSettingsDlg* dialog = design_->boardDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(design_->openDialogs(), 1);
+    LotteryNotify& notify = screen_->currentLevel().notify;
+
+    // The board: Quit writes its window rectangle into boardRect and the outline's bounds.
+    dialog->positionPage()->boardDesign()->click();
+    EXPECT_TRUE(screen_->flags().boardDesigning);
+    EXPECT_TRUE(dialog->isHidden());
+    LayoutEditor& editor = design_->host().editor();
+    ASSERT_EQ(editor.count(), 1);
+    const Rect board = rectIn(screen_.get(), screen_->board());
+    editor.adjustTool()->action(ID_ADJUST_QUIT)->trigger();
+    EXPECT_FALSE(screen_->flags().boardDesigning);
+    EXPECT_EQ(notify.boardRect, toRECT(board));
+    EXPECT_EQ(notify.shape.bounds, notify.boardRect);
+    EXPECT_TRUE(dialog->isVisible());
+
+    // The numbers area: moving the placeholder by (+5, 0) stores the area in board
+    // coordinates.
+    dialog->positionPage()->numbersDesign()->click();
+    ASSERT_EQ(editor.count(), 1);
+    QWidget* placeholder = editor.element(0).target;
+    const RECT before = notify.numbersRect;
+    const Rect area = rectIn(screen_.get(), placeholder);
+    const QPoint origin = screen_->board()->mapTo(screen_.get(), QPoint(0, 0));
+    EXPECT_EQ(area.left - origin.x(), before.left);
+    const QPoint centre = toQRect(area).center();
+    drag(centre, centre + QPoint(5, 0));
+    EXPECT_EQ(notify.numbersRect.left, before.left + 5);
+    EXPECT_EQ(notify.numbersRect.right, before.right + 5);
+    editor.adjustTool()->action(ID_ADJUST_QUIT)->trigger();
+    EXPECT_FALSE(screen_->flags().boardDesigning);
+    EXPECT_EQ(dialog->working().numbersRect.left, before.left + 5);
+
+    dialog->reject();
+    ASSERT_TRUE(waitFor([&] { return design_->boardDialog() == nullptr; }));
     EXPECT_EQ(design_->openDialogs(), 0);
 }
 
