@@ -88,7 +88,12 @@ CDrawScreenDlg::CDrawScreenDlg(const std::string& programDir)
 }
 
 CDrawScreenDlg::~CDrawScreenDlg() {
+    destroying_ = true;
     qApp->removeEventFilter(this);
+    for (auto [id, qtId] : timers_) {
+        killTimer(qtId);
+    }
+    timers_.clear();
     // The symbol windows are children of this window: end the playback first.
     playSym_.reset();
     saver_->Flush();
@@ -96,6 +101,8 @@ CDrawScreenDlg::~CDrawScreenDlg() {
         status_.SaveStatus();
     }
     delete settings_;
+    // Closing an audio output may run the event loop; this window takes no event by then.
+    sounds_.reset();
 }
 
 void CDrawScreenDlg::Initialize() {
@@ -421,6 +428,9 @@ void CDrawScreenDlg::Quit() {
 // ---------------------------------------------------------------- messages
 
 bool CDrawScreenDlg::event(QEvent* e) {
+    if (destroying_ && (TavoEvent::codeOf(e) != 0 || e->type() == QEvent::Timer)) {
+        return true;
+    }
     if (TavoEvent::codeOf(e) != 0) {
         handleMessage(*static_cast<TavoEvent*>(e));
         return true;

@@ -210,6 +210,7 @@ private:
     int savedDigitCount_ = 0;
     bool boardNeedsRebuild_ = true;
     bool quit_ = false;
+    bool destroying_ = false;
     std::map<DrawTimer, int> timers_;  // draw timer id -> Qt timer id
 };
 
