@@ -127,9 +127,19 @@ void DrawScreenSecond(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DrawScreenSecond)->Unit(benchmark::kMillisecond);
-BENCHMARK(SymbolsRolling)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Background1080)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawScreenSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SymbolsRolling)
+    ->ArgName("cached")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(Background1080)
+    ->ArgName("cached")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
