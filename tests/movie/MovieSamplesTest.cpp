@@ -22,8 +22,11 @@ using namespace tavo::movie;
 namespace {
 
 fs::path samplesDir() {
-    const char* env = std::getenv("TAVO_SWF_SAMPLES");
-    return env ? fs::path(env) : fs::path(TAVO_SOURCE_DIR) / ".." / "shared" / "swf-samples";
+    if (const char* env = std::getenv("TAVO_SWF_SAMPLES")) {
+        return env;
+    }
+    fs::path besideTree = fs::path(TAVO_SOURCE_DIR) / ".." / "shared" / "swf-samples";
+    return fs::is_directory(besideTree) ? besideTree : fs::path("/work/shared/swf-samples");
 }
 
 std::string readText(const fs::path& p) {
