@@ -320,6 +320,7 @@ TEST_F(DesignDialogs, DefaultSymbolApplyReplacesEveryPosition) {
     level_.symbol.bitFiles = {"a.swf", "", "c.swf"};
     GradeInfo copy(level_);
     CSymbolFileDlg dlg(copy, level_, -1, symbol_, screen_, nullptr);
+    dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Choose a default rolling symbol of this prize.");
     const QString four = write("four.swf", "0123");
     messages_.answerNext(MsgAnswer::No);

@@ -73,7 +73,7 @@ protected:
     }
     // The geometry of the first visible window with this title, waiting for it to appear.
     Geometry window(const QString& title) {
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 100; ++i) {
             const QString id = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"})
                                    .section('\n', 0, 0);
             if (!id.isEmpty()) {
@@ -111,7 +111,9 @@ protected:
         program_.setWorkingDirectory(dir_.path());
         program_.start(tavo(), {});
         ASSERT_TRUE(program_.waitForStarted(10000));
-        pause(4000);  // the symbols are built and the screen shows itself
+        // The screen shows itself once the symbols stand.
+        ASSERT_GT(window("Tavo").w, 0);
+        pause(1500);
     }
     void quit() {
         const Geometry s = screen();

@@ -121,9 +121,12 @@ bool CSymbolStrip::Load(const QString& file) {
         showMessage(read == SymbolRead::Missing ? "file not exist!" : "Error symbol file!");
         return false;
     }
-    DestroyCells();
     file_ = file;
-    Build(false);
+    // Before the strip has its size the first resize builds the cells.
+    if (built_) {
+        DestroyCells();
+        Build(false);
+    }
     return true;
 }
 
