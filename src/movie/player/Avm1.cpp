@@ -95,8 +95,17 @@ struct Avm1::Context {
 
 void installGlobals(Avm1& vm);
 
+double Avm1::millisecondsPlayed() const {
+    return double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - started_)
+                      .count());
+}
+
 Avm1::Avm1(MoviePlayer& player, Heap& heap, int swfVersion)
-    : player_(player), heap_(heap), version_(swfVersion) {
+    : player_(player),
+      heap_(heap),
+      version_(swfVersion),
+      started_(std::chrono::steady_clock::now()) {
     installBuiltins();
 }
 
@@ -1160,8 +1169,9 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                     std::string name = toString(ctx.pop());
                     Clip* src = clipArg(ctx.pop());
                     if (src && src->parent && std::isfinite(depth)) {
-                        player_.createSprite(*src->parent, src->characterId, name,
-                                             int(depth) + 16384 - 16384);
+                        // script depths count from the bottom of the timeline's own range
+                        int d = int(std::clamp(depth, -16384.0, 1048575.0)) + 16384;
+                        player_.createSprite(*src->parent, src->characterId, name, d);
                     }
                     break;
                 }
@@ -1226,14 +1236,9 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                     ctx.push(Value(std::string(1, char(c))));
                     break;
                 }
-                case 0x34: {
-                    static const auto t0 = std::chrono::steady_clock::now();
-                    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - t0)
-                                  .count();
-                    ctx.push(Value(double(ms)));
+                case 0x34:
+                    ctx.push(Value(millisecondsPlayed()));
                     break;
-                }
                 case 0x3A: {  // Delete
                     std::string name = toString(ctx.pop());
                     Value obj = ctx.pop();

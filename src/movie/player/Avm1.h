@@ -2,6 +2,7 @@
 // The ActionScript 1/2 interpreter (AVM1). Runs action blocks on behalf of clips, with a
 // step budget per run and a call depth limit so hostile movies cannot hang the player.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,7 @@ public:
     void arrayPush(Object* a, const Value& v);
 
     bool budgetExhausted() const { return steps_ >= kStepsPerRun; }
+    double millisecondsPlayed() const;  // getTimer()
     // Native loops (join, toString) pay per element from the same budget as actions.
     bool charge(size_t steps) {
         steps_ += steps;
@@ -106,6 +108,7 @@ private:
     Object* stringProto_ = nullptr;
     size_t steps_ = 0;
     int callDepth_ = 0;
+    std::chrono::steady_clock::time_point started_;
 
     friend void installGlobals(Avm1& vm);
 };

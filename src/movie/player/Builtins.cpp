@@ -234,7 +234,9 @@ void installFunctions(Avm1& vm) {
     });
     fn("Boolean",
        [](Avm1& vm, Value, std::vector<Value>& a) -> Value { return Value(vm.toBool(arg(a, 0))); });
-    fn("getTimer", [](Avm1&, Value, std::vector<Value>&) -> Value { return Value(0.0); });
+    fn("getTimer", [](Avm1& vm, Value, std::vector<Value>&) -> Value {
+        return Value(vm.millisecondsPlayed());
+    });
 
     Object* object = vm.newNative([](Avm1& vm, Value self, std::vector<Value>&) -> Value {
         return self.isObject() ? self : Value(vm.newObject());
