@@ -4,6 +4,8 @@
 
 namespace tavo {
 
-inline QApplication& ensureGuiApp() { return *qApp; }
+inline QApplication& ensureGuiApp() {
+    return *qApp;
+}
 
 }  // namespace tavo
