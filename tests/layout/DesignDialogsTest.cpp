@@ -113,7 +113,12 @@ TEST_F(DesignDialogs, BannerControlsFollowShowAndClosingPostsTheResult) {
 
     control<QLineEdit>(&dlg, 1051)->setText("");
     dlg.accept();  // an empty field: the message, and the dialog stays
-    EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Please enter an integer."});
+    control<QLineEdit>(&dlg, 1051)->setText("50");
+    control<QLineEdit>(&dlg, 1064)->setText("2147483647");  // x + width would overflow
+    dlg.accept();
+    EXPECT_EQ(messages_.texts(),
+              (std::vector<std::string>{"Please enter an integer.",
+                                        "Please enter an integer between 0 and 100000."}));
     screen_.deliverPosted();
     EXPECT_TRUE(screen_.messages.empty());
 

@@ -339,7 +339,7 @@ bool CBoardPositionPage::Save(LotteryNotify& n) const {
     auto read = [](QLineEdit* const(&fields)[4], RECT& out) {
         int v[4];
         for (int i = 0; i < 4; ++i) {
-            const auto x = readInt(fields[i]);
+            const auto x = readInt(fields[i], 0, kMaxScreenCoordinate);
             if (!x) {
                 return false;
             }

@@ -88,7 +88,7 @@ void CBannerDlg::Browse() {
 bool CBannerDlg::Save() {
     int v[4];
     for (int i = 0; i < 4; ++i) {
-        const auto n = readInt(fields_[i]);
+        const auto n = readInt(fields_[i], 0, kMaxScreenCoordinate);
         if (!n) {
             return false;
         }

@@ -30,6 +30,10 @@ private:
 // An edit that accepts digits only, with the control id as object name.
 QLineEdit* digitsEdit(int id, int value, QWidget* parent);
 QLineEdit* textEdit(int id, const QString& text, QWidget* parent);
+// Positions and sizes on the screen: far beyond any screen, small enough that x + width
+// cannot overflow.
+constexpr int kMaxScreenCoordinate = 100000;
+
 // The edit's integer; an empty or out-of-range value shows the message and gives nullopt.
 std::optional<int> readInt(QLineEdit* edit, int min = 0, int max = 0x7fffffff);
 
