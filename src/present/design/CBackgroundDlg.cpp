@@ -18,6 +18,7 @@ CBackgroundDlg::CBackgroundDlg(GradeInfo& copy, GradeInfo& level, DesignScreen& 
                                QWidget* parent)
     : QDialog(parent), copy_(copy), level_(level), screen_(screen) {
     setWindowTitle("Background picture");
+    setMinimumWidth(460);
     auto* box = new QVBoxLayout(this);
 
     auto* fileGroup = new QGroupBox("Background picture file", this);

@@ -19,6 +19,7 @@ namespace tavo::design {
 CBannerDlg::CBannerDlg(GradeInfo& level, DesignScreen& screen, QWidget* parent)
     : QDialog(parent), level_(level), screen_(screen), copy_(level.banner) {
     setWindowTitle("Banner");
+    setMinimumWidth(420);
     setModal(false);
     copy_.file = toBytes(shownFileName(screen_.programDir(), copy_.file));
     auto* box = new QVBoxLayout(this);
