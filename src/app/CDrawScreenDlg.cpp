@@ -278,9 +278,13 @@ const QImage& CDrawScreenDlg::backgroundImage() const {
 // ---------------------------------------------------------------- symbols
 
 void CDrawScreenDlg::PostToSymbols(MessageCode code, std::intptr_t wParam, std::intptr_t lParam) {
-    if (playSym_) {
-        postMessage(playSym_.get(), code, wParam, lParam);
+    if (!playSym_) {
+        return;
     }
+    if (code == TM_PLACE_SYMBOLS) {
+        ++pendingPlacements_;
+    }
+    postMessage(playSym_.get(), code, wParam, lParam);
 }
 
 void CDrawScreenDlg::postToSymbols(MessageCode code, std::intptr_t wParam, std::intptr_t lParam) {
@@ -483,7 +487,13 @@ void CDrawScreenDlg::onSymbolsReady(int kind) {
         showFullScreen();
         activateWindow();
     } else if (kind == 1) {
-        state.symbolsReady = true;
+        // Ready once the last placement asked for is done: closing the old level's sounds can
+        // run the event loop in the middle of a level switch, and an earlier answer must not
+        // let a draw in before the new level's symbols stand.
+        pendingPlacements_ = std::max(0, pendingPlacements_ - 1);
+        if (pendingPlacements_ == 0) {
+            state.symbolsReady = true;
+        }
     }
     RaiseWindows();
 }

@@ -211,6 +211,7 @@ private:
     bool boardNeedsRebuild_ = true;
     bool quit_ = false;
     bool destroying_ = false;
+    int pendingPlacements_ = 0;        // TM_PLACE_SYMBOLS posted and not yet answered
     std::map<DrawTimer, int> timers_;  // draw timer id -> Qt timer id
 };
 

@@ -373,6 +373,18 @@ TEST_F(DrawScreenTest, BoardOutlivesLevelsReplacedInTheSettingsWindow) {
 }
 #endif
 
+TEST_F(DrawScreenTest, ReadyOnlyAfterTheLastPlacementAskedFor) {
+    start();
+    screen->PostToSymbols(TM_PLACE_SYMBOLS);
+    screen->PostToSymbols(TM_PLACE_SYMBOLS);
+    screen->drawState().symbolsReady = false;  // as a level switch leaves it
+    // the first answer alone does not make the screen ready
+    postMessage(screen.get(), UM_SYMBOLS_READY, 1);
+    QCoreApplication::sendPostedEvents(screen.get());
+    EXPECT_FALSE(screen->drawState().symbolsReady);
+    ASSERT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }));
+}
+
 // The playback in isolation: messages handled in posting order, addressed by row and bit.
 TEST_F(DrawScreenTest, PlaybackMessagesInOrder) {
     start();
