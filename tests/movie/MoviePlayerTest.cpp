@@ -189,6 +189,41 @@ TEST(MoviePlayer, ScriptConversionsFollowFlash) {
     EXPECT_EQ(trace, "false\n[object Object]\nNaN\n0.3\n");
 }
 
+TEST(MoviePlayer, ClipEventHandlersRunOnLoadAndEveryFrame) {
+    w::Movie m(10, 10, 12, 6);
+    w::Timeline still;
+    still.showFrame();
+    uint16_t sprite = m.defineSprite(still);
+    // PlaceObject2 with onClipEvent(load) and onClipEvent(enterFrame) handlers
+    auto handler = [](uint32_t events, const char* text) {
+        std::vector<uint8_t> code = w::Actions().push(text).trace().encode();
+        w::BitWriter b;
+        b.writeU32(events);
+        b.writeU32(uint32_t(code.size()));
+        b.writeBytes(code);
+        return b.take();
+    };
+    w::BitWriter tag;
+    tag.writeU8(0x80 | 0x02);  // clip actions, character
+    tag.writeU16(1);
+    tag.writeU16(sprite);
+    tag.writeU16(0);
+    tag.writeU32(0x03);
+    tag.writeBytes(handler(0x01, "load"));
+    tag.writeBytes(handler(0x02, "enterFrame"));
+    tag.writeU32(0);
+    m.tag(26, tag.take());
+    m.doAction(w::Actions().stop());
+    m.showFrame();
+    std::string trace;
+    auto p = play(m, &trace);
+    EXPECT_EQ(trace, "load\n");
+    EXPECT_TRUE(p->isAnimating());  // its handler runs every frame though nothing moves
+    p->tick();
+    p->tick();
+    EXPECT_EQ(trace, "load\nenterFrame\nenterFrame\n");
+}
+
 TEST(MoviePlayer, ShapesDrawSolidGradientAndEvenOddHoles) {
     w::Movie m(100, 100, 12);
     w::Shape ring;

@@ -49,6 +49,7 @@ public:
     std::string text;                               // edit text content
     std::string variable;                           // edit text: the variable it shows
     TextBox box;                                    // edit text: border and background
+    std::vector<swf::ClipAction> clipActions;       // onClipEvent handlers
 
     int frameCount() const { return timeline ? int(timeline->frames.size()) : 1; }
     bool isTimeline() const { return timeline != nullptr; }

@@ -90,6 +90,7 @@ void MoviePlayer::place(Clip& parent, const swf::PlaceObject& tag) {
         } else if (clip->object && clip->kind != Clip::Kind::Video) {
             clip->name = "instance" + std::to_string(++instanceCounter_);
         }
+        clip->clipActions = tag.clipActions;
         target = clip.get();
         parent.children[tag.depth] = std::move(clip);
         if (target->kind == Clip::Kind::EditText) {
@@ -189,7 +190,16 @@ void MoviePlayer::startClip(Clip& clip) {
     }
     clip.frame = 0;
     runFrameTags(clip, 0, true);
+    queueClipEvent(clip, swf::ClipAction::Load);
     startNewChildren(clip);
+}
+
+void MoviePlayer::queueClipEvent(Clip& clip, uint32_t event) {
+    for (const swf::ClipAction& a : clip.clipActions) {
+        if ((a.events & event) && clip.object) {
+            pending_.push_back({clip.object, a.code});
+        }
+    }
 }
 
 void MoviePlayer::startNewChildren(Clip& clip) {
@@ -213,6 +223,7 @@ void MoviePlayer::advance(Clip& clip) {
             advance(*child);
         }
     }
+    queueClipEvent(clip, swf::ClipAction::EnterFrame);
     if (clip.playing && clip.frameCount() > 1) {
         int next = clip.frame + 1;
         if (next >= clip.frameCount()) {
@@ -400,6 +411,11 @@ bool MoviePlayer::isPlaying() const {
 bool MoviePlayer::animating(const Clip& clip) const {
     if (clip.playing && clip.frameCount() > 1) {
         return true;
+    }
+    for (const swf::ClipAction& a : clip.clipActions) {
+        if (a.events & swf::ClipAction::EnterFrame) {
+            return true;  // its script runs every frame
+        }
     }
     for (auto& [d, child] : clip.children) {
         if (child->isTimeline() && animating(*child)) {

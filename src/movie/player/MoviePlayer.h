@@ -72,6 +72,7 @@ private:
     void runFrameTags(Clip& clip, int frame, bool withActions);
     void startNewChildren(Clip& clip);
     void startClip(Clip& clip);
+    void queueClipEvent(Clip& clip, uint32_t event);
     void advance(Clip& clip);
     void rebuildTo(Clip& clip, int frame);
     void appendItems(Clip& clip, const swf::Matrix& m, const swf::ColorTransform& cx,

@@ -102,6 +102,7 @@ private:
     void defineBitsJpeg(BitReader& r, int version);
     void defineLossless(BitReader& r, bool withAlpha);
     PlaceObject placeObject(BitReader& r, int version);
+    void readClipActions(BitReader& r, PlaceObject& p);
 
     Movie& movie_;
     const ParseLimits& limits_;
@@ -645,6 +646,25 @@ void Parser::defineLossless(BitReader& r, bool withAlpha) {
     define(id, std::move(b));
 }
 
+void Parser::readClipActions(BitReader& r, PlaceObject& p) {
+    bool wide = movie_.version >= 6;
+    r.u16();                   // reserved
+    wide ? r.u32() : r.u16();  // every event used
+    for (;;) {
+        uint32_t events = wide ? r.u32() : r.u16();
+        if (events == 0) {
+            break;
+        }
+        uint32_t size = r.u32();
+        BitReader body = r.sub(std::min<size_t>(size, r.remaining()));
+        if (wide && (events & 0x00020000)) {
+            body.u8();  // key code of a key press handler
+        }
+        p.clipActions.push_back({events, DoAction{std::make_shared<const std::vector<uint8_t>>(
+                                             body.here(), body.here() + body.remaining())}});
+    }
+}
+
 PlaceObject Parser::placeObject(BitReader& r, int v) {
     PlaceObject p;
     if (v == 1) {
@@ -681,7 +701,16 @@ PlaceObject Parser::placeObject(BitReader& r, int v) {
     if (f1 & 0x40) {
         p.clipDepth = r.u16();
     }
-    // Filters, blend modes and clip event handlers follow; the player does not use them.
+    // Filters and blend modes are not drawn; clip event handlers are read when nothing of
+    // those stands before them.
+    bool extras = f2 & 0x07;
+    if ((f1 & 0x80) && !extras) {
+        try {
+            readClipActions(r, p);
+        } catch (const ParseError&) {
+            // handlers read so far stay
+        }
+    }
     return p;
 }
 

@@ -177,6 +177,18 @@ struct EditText {
     std::string initialText;
 };
 
+// Bytes of one action block, shared by every player of the movie.
+struct DoAction {
+    std::shared_ptr<const std::vector<uint8_t>> code;
+};
+
+// An onClipEvent handler of a placed sprite.
+struct ClipAction {
+    enum Event : uint32_t { Load = 0x01, EnterFrame = 0x02 };
+    uint32_t events = 0;
+    DoAction code;
+};
+
 struct PlaceObject {
     uint16_t depth = 0;
     bool move = false;  // modify the object at depth (PlaceObject2/3 "move" flag)
@@ -187,15 +199,11 @@ struct PlaceObject {
     std::optional<std::string> name;
     std::optional<uint16_t> clipDepth;
     std::optional<bool> visible;
+    std::vector<ClipAction> clipActions;
 };
 
 struct RemoveObject {
     uint16_t depth = 0;
-};
-
-// Bytes of one action block, shared by every player of the movie.
-struct DoAction {
-    std::shared_ptr<const std::vector<uint8_t>> code;
 };
 
 using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction>;
