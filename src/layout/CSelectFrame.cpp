@@ -35,17 +35,9 @@ Qt::CursorShape cursorOf(int zone) {
 }  // namespace
 
 CSelectFrame::CSelectFrame(QWidget* space, QWidget* target, bool interactive, LayoutEditor* editor)
-    : QWidget(space, target->isWindow()
-                         ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus
-                         : Qt::Widget),
-      space_(space),
-      target_(target),
-      editor_(editor),
-      interactive_(interactive) {
+    : QWidget(space), space_(space), target_(target), editor_(editor), interactive_(interactive) {
     setObjectName(interactive ? "selectFrame" : "selectGhost");
     setAttribute(Qt::WA_TransparentForMouseEvents, !interactive);
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(interactive);
     placeIn(space_, this, frameAround(rectIn(space_, target), insets_));
 }

@@ -17,8 +17,7 @@ class LayoutEditor;
 class CSelectFrame : public QWidget {
     Q_OBJECT
 public:
-    // The frame lives in space (the draw screen); a target that is a window of its own gets
-    // a frame that is a window too, so that it can stand above the target.
+    // The frame is a child of space (the draw screen), like every window it places.
     CSelectFrame(QWidget* space, QWidget* target, bool interactive, LayoutEditor* editor);
 
     void setGhost(CSelectFrame* ghost) { ghost_ = ghost; }
