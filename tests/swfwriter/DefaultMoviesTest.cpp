@@ -48,7 +48,8 @@ protected:
         return flash;
     }
 
-    static QImage picture(CShockwaveFlash& flash) { return flash.grab().toImage(); }
+    // The frame the control shows now; painting itself may lag behind by one render.
+    static QImage picture(CShockwaveFlash& flash) { return flash.frameImage(flash.size()); }
 
     static int colourCount(const QImage& image) {
         QSet<QRgb> colours;
