@@ -84,6 +84,29 @@ TEST(SwfReader, DecompressionStopsAtTheCap) {
     EXPECT_LE(out.size(), 8u + 4096u);
 }
 
+TEST(SwfReader, LargeMoviesStopGrowingAtTheirAllowance) {
+    w::Movie m(10, 10, 12);
+    uint16_t shape = rectShape(m, 0, 0, 5, 5, {1, 2, 3});
+    for (int i = 0; i < 1000; ++i) {
+        m.place(uint16_t(1 + i % 50), shape);
+        m.showFrame();
+    }
+    std::vector<uint8_t> bytes = m.encode(false);
+    swf::ParseLimits frames;
+    frames.maxFrames = 100;
+    EXPECT_LE(swf::parseMovie(bytes, frames)->frameCount(), 101);
+    swf::ParseLimits elements;
+    elements.maxElements = 300;
+    auto movie = swf::parseMovie(bytes, elements);
+    size_t tags = 0;
+    for (const auto& f : movie->root.frames) {
+        tags += f.tags.size();
+    }
+    EXPECT_LE(tags + movie->root.frames.size(), 300u);
+    MoviePlayer p(movie);  // what was read still plays
+    p.tick();
+}
+
 TEST(ActionScriptNumbers, PrintLikeFlash) {
     struct Case {
         double n;

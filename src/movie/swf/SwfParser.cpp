@@ -104,9 +104,20 @@ private:
     PlaceObject placeObject(BitReader& r, int version);
     void readClipActions(BitReader& r, PlaceObject& p);
 
+    // False once the movie has used its allowance; the reader then adds nothing more.
+    bool spend() { return ++elements_ <= limits_.maxElements; }
+    size_t pixelAllowance() const {
+        return std::min(limits_.maxBitmapPixels, limits_.maxTotalPixels - pixelsUsed_);
+    }
+    void usePixels(const QImage& image) {
+        pixelsUsed_ += size_t(image.width()) * size_t(image.height());
+    }
+
     Movie& movie_;
     const ParseLimits& limits_;
     std::vector<uint8_t> jpegTables_;
+    size_t elements_ = 0;
+    size_t pixelsUsed_ = 0;
 };
 
 FillStyle Parser::fillStyle(BitReader& r, int v) {
@@ -263,6 +274,9 @@ std::vector<ShapeRecord> Parser::shapeRecords(BitReader& r, int v, bool withStyl
                 rec.cy = r.sb(n);
                 rec.dx = r.sb(n);
                 rec.dy = r.sb(n);
+            }
+            if (!spend()) {
+                break;
             }
             out.push_back(std::move(rec));
         }
@@ -531,7 +545,9 @@ void Parser::defineText(BitReader& r, int v) {
                 GlyphEntry e;
                 e.index = r.ub(glyphBits);
                 e.advance = r.sb(advanceBits);
-                rec.glyphs.push_back(e);
+                if (spend()) {
+                    rec.glyphs.push_back(e);
+                }
             }
             r.align();
             t.records.push_back(std::move(rec));
@@ -627,22 +643,24 @@ void Parser::defineBitsJpeg(BitReader& r, int v) {
     uint16_t id = r.u16();
     Bitmap b;
     if (v == 1) {
-        b.image = decodeJpeg(r.here(), r.remaining(), jpegTables_, limits_.maxBitmapPixels);
+        b.image = decodeJpeg(r.here(), r.remaining(), jpegTables_, pixelAllowance());
     } else if (v == 2) {
-        b.image = decodeJpeg(r.here(), r.remaining(), {}, limits_.maxBitmapPixels);
+        b.image = decodeJpeg(r.here(), r.remaining(), {}, pixelAllowance());
     } else {
         uint32_t jpegSize = r.u32();
         BitReader jpeg = r.sub(jpegSize);
-        b.image = decodeJpeg(jpeg.here(), jpegSize, {}, limits_.maxBitmapPixels);
+        b.image = decodeJpeg(jpeg.here(), jpegSize, {}, pixelAllowance());
         applyAlphaPlane(b.image, r.here(), r.remaining());
     }
+    usePixels(b.image);
     define(id, std::move(b));
 }
 
 void Parser::defineLossless(BitReader& r, bool withAlpha) {
     uint16_t id = r.u16();
     Bitmap b;
-    b.image = decodeLossless(r.here(), r.remaining(), withAlpha, limits_.maxBitmapPixels);
+    b.image = decodeLossless(r.here(), r.remaining(), withAlpha, pixelAllowance());
+    usePixels(b.image);
     define(id, std::move(b));
 }
 
@@ -715,6 +733,9 @@ PlaceObject Parser::placeObject(BitReader& r, int v) {
 }
 
 void Parser::readTag(uint16_t code, BitReader& r, Timeline& timeline, Frame& frame, bool inSprite) {
+    if (!spend()) {
+        return;  // the movie has used its allowance
+    }
     switch (code) {
         case kSetBackgroundColor:
             if (!inSprite) {
@@ -859,8 +880,10 @@ void Parser::readTimeline(BitReader& r, Timeline& timeline, bool inSprite) {
         }
         BitReader body = r.sub(std::min(length, r.remaining()));
         if (code == kShowFrame) {
-            timeline.frames.push_back(std::move(frame));
-            frame = Frame{};
+            if (timeline.frames.size() < limits_.maxFrames && spend()) {
+                timeline.frames.push_back(std::move(frame));
+                frame = Frame{};
+            }
             continue;
         }
         try {

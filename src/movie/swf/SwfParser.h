@@ -13,7 +13,12 @@ namespace tavo::movie::swf {
 
 struct ParseLimits {
     size_t maxDecompressed = size_t(64) << 20;  // bytes of the uncompressed file
-    size_t maxBitmapPixels = size_t(16) << 20;
+    size_t maxBitmapPixels = size_t(16) << 20;  // one bitmap
+    size_t maxTotalPixels = size_t(64) << 20;   // all bitmaps of the movie
+    // Shape records, glyph entries, display tags and frames together: a few bytes of file
+    // make each of them, so without a cap a large file could ask for gigabytes.
+    size_t maxElements = size_t(4) << 20;
+    size_t maxFrames = 16000;  // per timeline, as Flash allows
 };
 
 // nullptr when the bytes are not an SWF movie at all; *error then says why.
