@@ -972,7 +972,7 @@ void Avm1::run(const swf::DoAction& code, Object* clipObject) {
     if (!code.code || !clipObject || !clipObject->clip) {
         return;
     }
-    steps_ = 0;
+    scriptStart_ = steps_;
     Context ctx;
     ctx.block = code.code;
     ctx.target = clipObject->clip;
@@ -1000,7 +1000,8 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
         return nullptr;
     };
     while (pc < length && !ctx.returned) {
-        if (++steps_ > kStepsPerRun) {
+        ++steps_;
+        if (budgetExhausted()) {
             return {};
         }
         uint8_t op = code[pc];

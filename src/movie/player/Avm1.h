@@ -20,7 +20,10 @@ class Clip;
 
 class Avm1 {
 public:
-    static constexpr size_t kStepsPerRun = 100000;
+    // Actions one script may run, and one frame in all its scripts together: a script loop
+    // that never ends is cut off and the movie goes on.
+    static constexpr size_t kStepsPerScript = 100000;
+    static constexpr size_t kStepsPerFrame = 1000000;
     static constexpr int kMaxCallDepth = 64;
     static constexpr size_t kMaxStack = 65536;
 
@@ -64,7 +67,10 @@ public:
     static size_t arrayLength(Avm1& vm, Object* a);
     void arrayPush(Object* a, const Value& v);
 
-    bool budgetExhausted() const { return steps_ >= kStepsPerRun; }
+    bool budgetExhausted() const {
+        return steps_ >= kStepsPerFrame || steps_ - scriptStart_ >= kStepsPerScript;
+    }
+    void newFrameBudget() { steps_ = scriptStart_ = 0; }
     double millisecondsPlayed() const;  // getTimer()
     // Native loops (join, toString) pay per element from the same budget as actions.
     bool charge(size_t steps) {
@@ -107,6 +113,7 @@ private:
     Object* clipProto_ = nullptr;
     Object* stringProto_ = nullptr;
     size_t steps_ = 0;
+    size_t scriptStart_ = 0;  // steps_ when the running script began
     int callDepth_ = 0;
     std::chrono::steady_clock::time_point started_;
 

@@ -345,6 +345,7 @@ void MoviePlayer::runPendingActions() {
         return;  // the outer run drains the queue
     }
     ++runDepth_;
+    vm_->newFrameBudget();
     // Scripts may queue more (gotos); a bounded number of rounds keeps a loop from hanging.
     for (size_t i = 0; i < pending_.size() && i < 10000; ++i) {
         Pending p = pending_[i];
@@ -470,6 +471,7 @@ void MoviePlayer::removeClip(Clip& clip) {
 }
 
 std::optional<std::string> MoviePlayer::getVariable(const std::string& path) {
+    vm_->newFrameBudget();  // a query between frames may run getters of its own
     Value v = vm_->getVariable(path, *root_);
     if (v.isUndefined()) {
         return std::nullopt;
@@ -545,6 +547,7 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
 }
 
 DisplayList MoviePlayer::displayList() {
+    vm_->newFrameBudget();  // bound text fields may read variables through getters
     DisplayList list;
     list.movie = movie_;
     list.background = movie_->background;
