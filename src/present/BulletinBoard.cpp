@@ -173,24 +173,17 @@ void BulletinBoard::Rebuild() {
     LotteryNotify& n = level_->notify;
     PictureFile shapePicture;
     if (shapePicture.Load(ResolveExistingPath(n.shapeFile))) {
-        const QSize pic = shapePicture.GetSize();
-        const QSize screen = ScreenSize();
-        const int sw = screen.width();
-        const int sh = screen.height();
-        int w = 0;
-        int h = 0;
-        if (static_cast<double>(pic.width()) / pic.height() < static_cast<double>(sw) / sh) {
-            h = 3 * sh / 4;
-            w = static_cast<int>(h * (static_cast<double>(pic.width()) / pic.height()));
-        } else {
-            w = 3 * sw / 5;
-            h = static_cast<int>(w * (static_cast<double>(pic.height()) / pic.width()));
+        // A board the operator has placed (design mode, the position page) keeps its
+        // rectangle and numbers area; only an unplaced board is sized and centred, so a
+        // placement is not undone by the next rebuild. Choosing a new shape picture clears
+        // both rectangles and so brings the size rule back.
+        if (n.boardRect.width() <= 0 || n.boardRect.height() <= 0) {
+            PlaceByShape(shapePicture.GetSize());
+        } else if (n.numbersRect.width() <= 0 || n.numbersRect.height() <= 0) {
+            n.numbersRect = NumbersAreaWithin(n.boardRect.width(), n.boardRect.height());
         }
-        n.boardRect = ToRECT(sw / 2 - w / 2, sh / 2 - h / 2, w, h);
         setGeometry(ToQRect(n.boardRect));
-        n.numbersRect = Normalized(
-            ToRECT(kRebuildMargin, kRebuildMargin, w - 2 * kRebuildMargin, h - 2 * kRebuildMargin));
-        BuildShape(shapePicture, w, h);
+        BuildShape(shapePicture, n.boardRect.width(), n.boardRect.height());
     }
     n.bgFile = FullPath(n.bgFile);
     background_.Load(ResolveExistingPath(n.bgFile));
@@ -199,6 +192,29 @@ void BulletinBoard::Rebuild() {
     ApplyTransparency();
     ApplyMask(animation_ ? animation_->currentValue().toDouble() : 1.0);
     update();
+}
+
+void BulletinBoard::PlaceByShape(const QSize& pic) {
+    LotteryNotify& n = level_->notify;
+    const QSize screen = ScreenSize();
+    const int sw = screen.width();
+    const int sh = screen.height();
+    int w = 0;
+    int h = 0;
+    if (static_cast<double>(pic.width()) / pic.height() < static_cast<double>(sw) / sh) {
+        h = 3 * sh / 4;
+        w = static_cast<int>(h * (static_cast<double>(pic.width()) / pic.height()));
+    } else {
+        w = 3 * sw / 5;
+        h = static_cast<int>(w * (static_cast<double>(pic.height()) / pic.width()));
+    }
+    n.boardRect = ToRECT(sw / 2 - w / 2, sh / 2 - h / 2, w, h);
+    n.numbersRect = NumbersAreaWithin(w, h);
+}
+
+RECT BulletinBoard::NumbersAreaWithin(int w, int h) {
+    return Normalized(
+        ToRECT(kRebuildMargin, kRebuildMargin, w - 2 * kRebuildMargin, h - 2 * kRebuildMargin));
 }
 
 void BulletinBoard::BuildShape(const PictureFile& shapePicture, int w, int h) {

@@ -80,6 +80,8 @@ protected:
 
 private:
     void Create();
+    void PlaceByShape(const QSize& shapeSize);  // the size rule: centred, numbers area inset
+    static RECT NumbersAreaWithin(int w, int h);
     void BuildShape(const PictureFile& shapePicture, int w, int h);
     void RenderBackground(const QSize& size);
     void ApplyTransparency();

@@ -117,6 +117,23 @@ TEST_F(BulletinBoardTest, StoredShapeIsUsedAtCreation) {
     EXPECT_EQ(level_.notify.shape.count, 3);               // not traced again
 }
 
+TEST_F(BulletinBoardTest, PlacedBoardKeepsItsRectanglesOverARebuild) {
+    auto board = MakeBoard();
+    level_.notify.boardRect = RECT{100, 50, 700, 500};
+    level_.notify.numbersRect = RECT{30, 40, 500, 400};
+    board->Rebuild();
+    EXPECT_EQ(level_.notify.boardRect, (RECT{100, 50, 700, 500}));
+    EXPECT_EQ(level_.notify.numbersRect, (RECT{30, 40, 500, 400}));
+    EXPECT_EQ(board->geometry(), QRect(100, 50, 600, 450));
+    // A new shape picture clears both rectangles: the size rule applies again.
+    level_.notify.boardRect = RECT{};
+    level_.notify.numbersRect = RECT{};
+    board->Rebuild();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(level_.notify.boardRect.width(), 3 * screen.width() / 5);
+    EXPECT_EQ(level_.notify.numbersRect.left, 60);
+}
+
 TEST_F(BulletinBoardTest, UnreadableShapeKeepsRectangleAndNumbersArea) {
     auto board = MakeBoard();
     const RECT before = level_.notify.boardRect;
@@ -149,9 +166,12 @@ TEST_F(BulletinBoardTest, ResizeMessageRebuildsOnlyForANewSize) {
     RECT bigger{0, 0, centred.width() + 40, centred.height()};
     TavoEvent resize(WM_BOARD_RESIZE, reinterpret_cast<std::intptr_t>(&bigger));
     QCoreApplication::sendEvent(board.get(), &resize);
-    // The rebuild that follows a resize centres the board again from the shape picture.
-    EXPECT_EQ(level_.notify.boardRect, centred);
-    EXPECT_TRUE(board->Resize(bigger));
+    // The rebuild that follows a resize keeps the placed rectangle and traces the shape at
+    // its size.
+    EXPECT_EQ(level_.notify.boardRect, bigger);
+    EXPECT_EQ(board->geometry(), QRect(0, 0, bigger.width(), bigger.height()));
+    EXPECT_EQ(level_.notify.shape.bounds, bigger);
+    EXPECT_FALSE(board->Resize(bigger));
     board->SetNumbersRect(1, 2, 3, 4);
     EXPECT_EQ(level_.notify.numbersRect, (RECT{1, 2, 3, 4}));
 }
