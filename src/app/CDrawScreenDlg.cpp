@@ -378,6 +378,15 @@ void CDrawScreenDlg::openSettings() {
         if (!design_) {
             return false;
         }
+        // Load Scheme or Del in the settings window may have deleted the level on screen; the
+        // level switch into design mode must then redo everything instead of reading it.
+        GradeInfo*& shown = controller_.state().currentLevel;
+        const bool stillListed =
+            std::any_of(status_.levels.begin(), status_.levels.end(),
+                        [shown](const std::unique_ptr<GradeInfo>& l) { return l.get() == shown; });
+        if (!stillListed) {
+            shown = nullptr;
+        }
         return EnterDesignMode(design::levelIndexOfEntry(listPosition, status_.lastLevelIndex));
     };
     host.keysChanged = [this] { RebuildAccelerators(); };
