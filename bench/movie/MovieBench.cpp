@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,19 +43,29 @@ Scene symbols(const std::shared_ptr<const swf::Movie>& movie) {
     return s;
 }
 
+// The widgets render on the global thread pool, where Qt's raster engine does not split a
+// fill across further threads; the benchmark draws there too, so it measures what they cost.
+template <class Fn>
+void onRenderThread(Fn&& fn) {
+    QThreadPool::globalInstance()->start(std::function<void()>(fn));
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 void runScene(benchmark::State& state, Scene& scene, bool cached) {
     FrameCache cache;
     RenderOptions options;
     options.size = scene.size;
     for (auto _ : state) {
-        for (auto& p : scene.players) {
-            p->tick();
-            if (cached) {
-                benchmark::DoNotOptimize(cache.image(p->displayList(), options));
-            } else {
-                benchmark::DoNotOptimize(renderDisplayList(p->displayList(), options));
+        onRenderThread([&] {
+            for (auto& p : scene.players) {
+                p->tick();
+                if (cached) {
+                    benchmark::DoNotOptimize(cache.image(p->displayList(), options));
+                } else {
+                    benchmark::DoNotOptimize(renderDisplayList(p->displayList(), options));
+                }
             }
-        }
+        });
     }
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -100,7 +112,7 @@ void DrawScreenSecond(benchmark::State& state) {
     RenderOptions symbolOptions, bgOptions;
     symbolOptions.size = symbolScene.size;
     bgOptions.size = QSize(1920, 1080);
-    for (auto _ : state) {
+    auto simulateSecond = [&] {
         double symbolDue = 0, bgDue = 0;
         for (int refresh = 0; refresh < 60; ++refresh) {
             double now = refresh / 60.0;
@@ -120,6 +132,9 @@ void DrawScreenSecond(benchmark::State& state) {
                 benchmark::DoNotOptimize(cache.image(p->displayList(), symbolOptions));
             }
         }
+    };
+    for (auto _ : state) {
+        onRenderThread(simulateSecond);
     }
     state.counters["core_share"] = benchmark::Counter(
         double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
