@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,9 @@
 #include "present/BulletinBoard.h"
 #include "present/CDesignBadge.h"
 #include "present/design/BoardPages.h"
+#include "settings/CLevelList.h"
+#include "settings/CPrizeLevelsPage.h"
+#include "settings/CSettingsDlg.h"
 
 namespace tavo::layout {
 namespace {
@@ -248,6 +252,37 @@ TEST_F(DesignModeTest, PlacingTheBoardAndItsNumbersArea) {
     ASSERT_TRUE(waitFor([&] { return design_->boardDialog() == nullptr; }));
     EXPECT_EQ(design_->openDialogs(), 0);
 }
+
+#ifdef TAVO_HAVE_SETTINGS
+// The settings window deletes the level on screen, then asks for design mode: the switch
+// into design mode must not read the deleted level (AddressSanitizer catches it if it does).
+TEST_F(DesignModeTest, EnteringFromTheSettingsWindowAfterTheShownLevelWasDeleted) {
+    messages_.setFallback(MsgAnswer::Yes);
+    auto settings = [&] {
+        screen_->OnCommand(ID_SETTINGS);
+        auto* window = qobject_cast<CSettingsDlg*>(screen_->settingsWindow());
+        EXPECT_NE(window, nullptr);
+        return window->prizeLevelsPage();
+    };
+    auto closeSettings = [&] {
+        screen_->settingsWindow()->close();
+        ASSERT_TRUE(waitFor([&] { return screen_->settingsWindow() == nullptr; }));
+    };
+    onModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    settings()->onAdd();  // an ordinary level, which the draw screen shows once the window closes
+    closeSettings();
+    ASSERT_EQ(&screen_->currentLevel(), screen_->status().levels[1].get());
+
+    CPrizeLevelsPage* page = settings();
+    page->list()->select(0);
+    page->onDelete();
+    ASSERT_EQ(screen_->status().levels.size(), 1u);
+    page->list()->select(0);
+    page->onDesignMode();
+    ASSERT_NE(design_->mainTool(), nullptr);
+    EXPECT_EQ(&screen_->currentLevel(), screen_->status().levels[0].get());
+}
+#endif
 
 }  // namespace
 }  // namespace tavo::layout
