@@ -44,6 +44,8 @@ public:
     QImage frameImage(QSize size) const;
     // True while the shared ticker advances this control (visible and moving).
     bool isTicking() const;
+    // Blocks until every frame asked for so far has been rendered (tests and tools).
+    static void waitForRenders();
     // One frame on, as the ticker does it.
     void advance();
 

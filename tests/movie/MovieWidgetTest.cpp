@@ -105,7 +105,7 @@ TEST_F(MovieWidget, PaintsEachNewFrameRenderedOffTheGuiThread) {
     flash->setScaleMode(2);
     host.show();
     auto painted = [&] {
-        QThreadPool::globalInstance()->waitForDone();
+        CShockwaveFlash::waitForRenders();
         QCoreApplication::processEvents();
         return flash->grab().toImage().pixelColor(40, 30);
     };
