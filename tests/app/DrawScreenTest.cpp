@@ -26,25 +26,12 @@
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
 #include "present/BulletinBoard.h"
+#include "support/WaitFor.h"
 
 namespace tavo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the event loop until pred holds or the time is up.
-template <class Pred>
-bool waitFor(Pred pred, int milliseconds = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 void copyDefaults(const std::string& to) {
     const fs::path defaults = fs::path(TAVO_BINARY_DIR) / "defaults";

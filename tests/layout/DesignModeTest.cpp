@@ -28,24 +28,13 @@
 #include "settings/CLevelList.h"
 #include "settings/CPrizeLevelsPage.h"
 #include "settings/CSettingsDlg.h"
+#include "support/WaitFor.h"
 
 namespace tavo::layout {
 namespace {
 
 namespace fs = std::filesystem;
-
-template <class Pred>
-bool waitFor(Pred pred, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::waitFor;
 
 // Runs fn on the next modal dialog once it is up (the caller then blocks in exec()).
 template <class Fn>
