@@ -43,13 +43,12 @@ Scene symbols(const std::shared_ptr<const swf::Movie>& movie) {
     return s;
 }
 
-// The widgets render on a worker pool of their own; the benchmark draws on such a worker too,
-// so it measures what they cost.
+// The widgets render on the global thread pool, where Qt's raster engine does not split a
+// fill across further threads; the benchmark draws there too, so it measures what they cost.
 template <class Fn>
 void onRenderThread(Fn&& fn) {
-    static QThreadPool pool;
-    pool.start(std::function<void()>(fn));
-    pool.waitForDone();
+    QThreadPool::globalInstance()->start(std::function<void()>(fn));
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void runScene(benchmark::State& state, Scene& scene, bool cached) {

@@ -23,13 +23,6 @@ struct Shown {
     uint64_t applied = 0;    // generation of the image shown
 };
 
-// Frames render on a pool of their own. The raster engine spreads large fills over Qt's
-// global pool and waits for them there; rendering on that pool too could leave it with no
-// free thread (with two cores: both waiting for a frame the GUI thread is filling).
-QThreadPool& renderPool() {
-    static QThreadPool pool;
-    return pool;
-}
 }  // namespace
 
 struct CShockwaveFlash::Impl {
@@ -188,7 +181,7 @@ void CShockwaveFlash::refresh() {
     }
     uint64_t generation = ++shown->requested;
     std::weak_ptr<Shown> weak = shown;
-    renderPool().start([list = std::move(list), options, weak, generation] {
+    QThreadPool::globalInstance()->start([list = std::move(list), options, weak, generation] {
         auto image = FrameCache::shared().image(list, options);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -205,7 +198,7 @@ void CShockwaveFlash::refresh() {
 }
 
 void CShockwaveFlash::waitForRenders() {
-    renderPool().waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void CShockwaveFlash::hideEvent(QHideEvent* event) {

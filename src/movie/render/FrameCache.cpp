@@ -1,5 +1,8 @@
 #include "movie/render/FrameCache.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <future>
 #include <list>
 #include <mutex>
@@ -81,6 +84,14 @@ std::shared_ptr<const QImage> FrameCache::peek(const DisplayList& list,
     return impl_->find(keyOf(list, options), list, options);
 }
 
+// Only a thread of Qt's global pool lets others wait for its render. The raster engine draws
+// there without spreading fills over that pool, so such a render always finishes; any other
+// thread (the GUI thread) spreads its fills over the pool, and a pool thread waiting for it
+// could leave the fill no thread to run on.
+static bool mayBeWaitedOn() {
+    return QThreadPool::globalInstance()->contains(QThread::currentThread());
+}
+
 std::shared_ptr<const QImage> FrameCache::image(const DisplayList& list,
                                                 const RenderOptions& options) {
     uint64_t key = keyOf(list, options);
@@ -99,6 +110,14 @@ std::shared_ptr<const QImage> FrameCache::image(const DisplayList& list,
                 return image;
             }
             return std::make_shared<const QImage>(renderDisplayList(list, options));
+        }
+        if (!mayBeWaitedOn()) {
+            lock.unlock();
+            auto image = std::make_shared<const QImage>(renderDisplayList(list, options));
+            std::lock_guard relock(impl_->mutex);
+            ++impl_->renders;
+            impl_->store(key, list, options, image);
+            return image;
         }
         impl_->inFlight.emplace(key, promise.get_future().share());
     }
