@@ -325,6 +325,31 @@ TEST(MovieRenderer, FillsSharingAnEdgeLeaveNoSeam) {
     EXPECT_LT(seam.green(), 20) << "background shows through the shared edge";
 }
 
+TEST(MovieRenderer, AliasedHairlinesLightEachCornerOnceAndLeaveTheFirstDark) {
+    // A one-twip line round the square 10..30 px: its borders fall on pixel borders, so each
+    // side lights the pixels just before them; only the top-left corner starts both its sides.
+    w::Movie m(100, 100, 12);
+    w::Shape s;
+    int line = s.addLine({0.05, {0, 0, 0}});
+    s.add(w::Path().rect(10, 10, 20, 20), 0, line);
+    m.place(1, m.defineShape(s));
+    m.showFrame();
+    auto p = play(m);
+    RenderOptions options;
+    options.size = QSize(100, 100);
+    options.antialias = false;
+    QImage img = renderDisplayList(p->displayList(), options);
+    auto lit = [&](int x, int y) { return img.pixelColor(x, y) == QColor(0, 0, 0); };
+    EXPECT_FALSE(lit(9, 9));
+    EXPECT_TRUE(lit(10, 9) && lit(29, 9) && lit(9, 10) && lit(9, 29) && lit(29, 29));
+    EXPECT_FALSE(lit(10, 10) || lit(30, 10) || lit(10, 30) || lit(8, 20) || lit(20, 8));
+    int row = 0;
+    for (int x = 0; x < 100; ++x) {
+        row += lit(x, 9);
+    }
+    EXPECT_EQ(row, 20);
+}
+
 TEST(MovieRenderer, MorphShapesFollowTheirRatio) {
     // DefineMorphShape: a square whose colour goes from red to blue, placed at three ratios.
     w::BitWriter b;

@@ -92,8 +92,7 @@ QSize stageSize(const MoviePlayer& p) {
 
 // Cases this player does not yet reproduce; every other case must pass.
 const std::set<std::string> kNotYetAvm1 = {};
-const std::set<std::string> kNotYetVisual = {
-    "fonts_leading_define_font", "simple_shapes_gradients_focal_radial", "simple_shapes_masks"};
+const std::set<std::string> kNotYetVisual = {"fonts_leading_define_font", "simple_shapes_masks"};
 
 }  // namespace
 

@@ -104,6 +104,47 @@ QGradientStops gradientStops(const swf::Gradient& g, const swf::ColorTransform& 
     return stops;
 }
 
+// The pixel whose centre is nearest to a device coordinate; a point on a pixel border
+// belongs to the pixel before it. Far-off coordinates are held where int arithmetic is safe.
+int64_t pixelOf(double v) {
+    return int64_t(std::clamp(std::ceil(v), -1e12, 1e12)) - 1;
+}
+
+// The pixels an aliased hairline lights within a device of the given size, as unit squares.
+// Each segment runs from the pixel holding one end to the pixel holding the other, one pixel
+// per step along its longer axis, and leaves out the end with the smaller coordinate on that
+// axis: joined segments light each shared corner once, and a closed contour's top-left
+// corner stays dark.
+QPainterPath aliasedHairlinePixels(const QPainterPath& path, const QTransform& t, QSize device) {
+    QPainterPath pixels;
+    pixels.setFillRule(Qt::WindingFill);
+    for (const QPolygonF& poly : path.toSubpathPolygons(t)) {
+        for (qsizetype i = 1; i < poly.size(); ++i) {
+            int64_t x0 = pixelOf(poly[i - 1].x()), y0 = pixelOf(poly[i - 1].y());
+            int64_t x1 = pixelOf(poly[i].x()), y1 = pixelOf(poly[i].y());
+            bool alongX = std::abs(x1 - x0) >= std::abs(y1 - y0);
+            if (alongX ? x0 > x1 : y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+            }
+            int64_t start = alongX ? x0 : y0;
+            int64_t steps = (alongX ? x1 : y1) - start;
+            int64_t extent = alongX ? device.width() : device.height();
+            // only the steps that land on the device
+            for (int64_t k = std::max<int64_t>(1, -start);
+                 k <= std::min<int64_t>(steps, extent - 1 - start); ++k) {
+                double f = double(k) / double(steps);
+                int64_t x = alongX ? x0 + k : std::llround(double(x0) + double(x1 - x0) * f);
+                int64_t y = alongX ? std::llround(double(y0) + double(y1 - y0) * f) : y0 + k;
+                if (x >= 0 && y >= 0 && x < device.width() && y < device.height()) {
+                    pixels.addRect(int(x), int(y), 1, 1);
+                }
+            }
+        }
+    }
+    return pixels;
+}
+
 // The installed family for a font name from a movie: Flash's generic names map to the
 // DejaVu faces, unknown names to the sans face. Names from files never reach the font
 // lookup directly, so a hostile movie cannot make it search for arbitrary families.
@@ -287,15 +328,21 @@ private:
                 if (p_.testRenderHint(QPainter::Antialiasing) || !hairline) {
                     p_.strokePath(l.path, pen);
                 } else {
-                    // Without anti-aliasing Flash lights the pixels whose centres a hairline
-                    // covers; Qt's aliased hairlines sit half a pixel lower right.
-                    QTransform t = p_.transform();
-                    p_.setTransform(t * QTransform::fromTranslate(-0.5, -0.5));
-                    p_.strokePath(l.path, pen);
-                    p_.setTransform(t);
+                    QSize device(p_.device()->width(), p_.device()->height());
+                    fillDevicePixels(aliasedHairlinePixels(l.path, p_.transform(), device),
+                                     pen.brush());
                 }
             }
         }
+    }
+
+    // Fills whole device pixels with a brush set in the current item's coordinates.
+    void fillDevicePixels(const QPainterPath& pixels, QBrush brush) {
+        QTransform t = p_.transform();
+        brush.setTransform(brush.transform() * t);
+        p_.setTransform(QTransform());
+        p_.fillPath(pixels, brush);
+        p_.setTransform(t);
     }
 
     void drawText(const swf::Text& text, const swf::ColorTransform& cx) {
