@@ -145,6 +145,40 @@ QPainterPath aliasedHairlinePixels(const QPainterPath& path, const QTransform& t
     return pixels;
 }
 
+// How far, in device pixels, the chords of an aliased curve may stray from it: about what
+// Flash's low-quality pictures show, coarser than the flattening Qt does on its own.
+constexpr double kChordTolerance = 0.1;
+
+// A path whose curves are cut into straight chords, each at most `tolerance` device pixels
+// from the curve, kept in the path's own coordinates.
+QPainterPath chordsOf(const QPainterPath& path, const QTransform& t, double tolerance) {
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    for (int i = 0; i < path.elementCount(); ++i) {
+        QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            out.moveTo(e);
+        } else if (e.isLineTo() || i + 2 >= path.elementCount()) {
+            out.lineTo(e);
+        } else {
+            QPointF p0 = out.currentPosition(), c1 = path.elementAt(i), c2 = path.elementAt(i + 1),
+                    p3 = path.elementAt(i + 2);
+            i += 2;
+            // shapes hold quadratic curves, stored here as cubics; their bend sets the steps
+            QPointF q = (3 * t.map(c1) - t.map(p0)) / 2;
+            QPointF bend = t.map(p0) - 2 * q + t.map(p3);
+            double deviation = std::hypot(bend.x(), bend.y()) / 4;
+            int steps = std::clamp(int(std::ceil(std::sqrt(deviation / tolerance))), 1, 1000);
+            for (int k = 1; k <= steps; ++k) {
+                double u = double(k) / steps, v = 1 - u;
+                out.lineTo(v * v * v * p0 + 3 * v * v * u * c1 + 3 * v * u * u * c2 +
+                           u * u * u * p3);
+            }
+        }
+    }
+    return out;
+}
+
 // The installed family for a font name from a movie: Flash's generic names map to the
 // DejaVu faces, unknown names to the sans face. Names from files never reach the font
 // lookup directly, so a hostile movie cannot make it search for arbitrary families.
@@ -166,7 +200,7 @@ QString deviceFamily(const std::string& name) {
 class Painter {
 public:
     Painter(QPainter& p, const DisplayList& list, const QTransform& stage)
-        : p_(p), list_(list), stage_(stage) {}
+        : p_(p), list_(list), stage_(stage), aliased_(!p.testRenderHint(QPainter::Antialiasing)) {}
 
     void draw() {
         std::vector<QPainterPath> maskStack;
@@ -208,7 +242,17 @@ private:
         if (std::holds_alternative<swf::Shape>(*item.character) ||
             std::holds_alternative<swf::MorphShape>(*item.character)) {
             auto shape = compiledShape(list_.movie, *item.character, item.ratio);
-            mask.addPath(t.map(shape->outline()));
+            if (!aliased_) {
+                mask.addPath(t.map(shape->outline()));
+                return;
+            }
+            // cut into chords before the fills are merged, which would flatten them finely
+            for (const auto& layer : shape->layers) {
+                for (const auto& f : layer.fills) {
+                    mask.addPath(
+                        chordsOf(t.map(f.path), QTransform(), kChordTolerance).simplified());
+                }
+            }
         } else if (auto* b = std::get_if<swf::Bitmap>(item.character)) {
             QPainterPath r;
             r.addRect(0, 0, b->image.width() * 20.0, b->image.height() * 20.0);
@@ -284,12 +328,13 @@ private:
     void drawShape(const CompiledShape& shape, const swf::ColorTransform& cx) {
         for (const auto& layer : shape.layers) {
             for (const auto& f : layer.fills) {
+                QPainterPath path = aliasedShape(f.path);
                 if (f.style.isBitmap()) {
-                    fillBitmap(f.path, f.style, cx);
+                    fillBitmap(path, f.style, cx);
                     continue;
                 }
                 QBrush brush = fillBrush(f.style, cx);
-                p_.fillPath(f.path, brush);
+                p_.fillPath(path, brush);
                 if (!f.seams.isEmpty() && p_.testRenderHint(QPainter::Antialiasing)) {
                     QPen seam(brush, 1.0);
                     seam.setCosmetic(true);
@@ -326,14 +371,20 @@ private:
                                                      : Qt::RoundJoin);
                 pen.setMiterLimit(l.style.miterLimit);
                 if (p_.testRenderHint(QPainter::Antialiasing) || !hairline) {
-                    p_.strokePath(l.path, pen);
+                    p_.strokePath(aliasedShape(l.path), pen);
                 } else {
                     QSize device(p_.device()->width(), p_.device()->height());
-                    fillDevicePixels(aliasedHairlinePixels(l.path, p_.transform(), device),
-                                     pen.brush());
+                    fillDevicePixels(
+                        aliasedHairlinePixels(aliasedShape(l.path), p_.transform(), device),
+                        pen.brush());
                 }
             }
         }
+    }
+
+    // Without anti-aliasing, a path as Flash draws it: curves as coarse chords.
+    QPainterPath aliasedShape(const QPainterPath& path) const {
+        return aliased_ ? chordsOf(path, p_.transform(), kChordTolerance) : path;
     }
 
     // Fills whole device pixels with a brush set in the current item's coordinates.
@@ -579,6 +630,7 @@ private:
     QPainter& p_;
     const DisplayList& list_;
     QTransform stage_;
+    bool aliased_;
 };
 
 }  // namespace
