@@ -15,7 +15,7 @@ done
 cd "$progdir"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found; starting the draw screen on a virtual one (Xvfb :99)." >&2
-    Xvfb :99 -screen 0 1920x1080x24 -noreset >/dev/null 2>&1 &
+    Xvfb :99 -screen 0 1920x1080x24 >/dev/null 2>&1 &
     export DISPLAY=:99
     sleep 1
 fi

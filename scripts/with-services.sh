@@ -11,12 +11,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -noreset: an X server resets when its last client leaves, and a program started right then
-# (the restart after a killed draw screen) could not connect.
 if [ -z "${TAVO_DISPLAY:-}" ]; then
     for n in $(seq 90 120); do
         if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-            Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+            Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
             XVFB_PID=$!
             export TAVO_DISPLAY=:$n
             break

@@ -227,18 +227,25 @@ TEST_F(EndToEndTest, KilledRightAfterADrawKeepsTheWinner) {
     {
         RunningTavo tavo(dir);
         ASSERT_FALSE(tavo.waitForWindow().isEmpty());
-        // the automatic winners file is written in the draw itself: kill soon after it
-        tavo.keys({"space"}, 0);
-        QElapsedTimer clock;
-        clock.start();
-        while (!fs::exists(dir.file("WinningNumbers.txt")) && clock.elapsed() < 8000) {
-            QThread::msleep(5);
+        // the automatic winners file is written in the draw itself: kill soon after it. A key
+        // sent before the fresh window has the keyboard focus is lost, so press again (a
+        // second Space after a draw does nothing).
+        for (int attempt = 0; attempt < 3 && !fs::exists(dir.file("WinningNumbers.txt"));
+             ++attempt) {
+            tavo.keys({"space"}, 0);
+            QElapsedTimer clock;
+            clock.start();
+            while (!fs::exists(dir.file("WinningNumbers.txt")) && clock.elapsed() < 4000) {
+                QThread::msleep(5);
+            }
         }
         ASSERT_TRUE(fs::exists(dir.file("WinningNumbers.txt"))) << "no draw happened";
         QThread::msleep(200);
         tavo.killHard();
     }
     EXPECT_EQ(Saved(dir).taken(1), 1) << "the winner was lost";
+    // The X server resets when its last client is gone and refuses connections meanwhile.
+    QThread::msleep(500);
     {
         RunningTavo again(dir);
         ASSERT_FALSE(again.waitForWindow().isEmpty());
