@@ -95,6 +95,7 @@ static bool mayBeWaitedOn() {
 std::shared_ptr<const QImage> FrameCache::image(const DisplayList& list,
                                                 const RenderOptions& options) {
     uint64_t key = keyOf(list, options);
+    const bool announced = mayBeWaitedOn();
     std::promise<Impl::Image> promise;
     {
         std::unique_lock lock(impl_->mutex);
@@ -111,21 +112,17 @@ std::shared_ptr<const QImage> FrameCache::image(const DisplayList& list,
             }
             return std::make_shared<const QImage>(renderDisplayList(list, options));
         }
-        if (!mayBeWaitedOn()) {
-            lock.unlock();
-            auto image = std::make_shared<const QImage>(renderDisplayList(list, options));
-            std::lock_guard relock(impl_->mutex);
-            ++impl_->renders;
-            impl_->store(key, list, options, image);
-            return image;
+        if (announced) {
+            impl_->inFlight.emplace(key, promise.get_future().share());
         }
-        impl_->inFlight.emplace(key, promise.get_future().share());
     }
     auto image = std::make_shared<const QImage>(renderDisplayList(list, options));
     std::lock_guard lock(impl_->mutex);
     ++impl_->renders;
-    impl_->inFlight.erase(key);
-    promise.set_value(image);
+    if (announced) {
+        impl_->inFlight.erase(key);
+        promise.set_value(image);
+    }
     impl_->store(key, list, options, image);
     return image;
 }
