@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace tavo {
 
@@ -19,30 +21,43 @@ void FileBytes::reserve(std::size_t capacity) {
     capacity_ = capacity;
 }
 
-std::optional<FileBytes> ReadWholeFile(const std::string& path) {
+FileRead ReadWholeFile(const std::string& path, std::size_t limit) {
+    FileRead read;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return std::nullopt;
+        return read;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return read;
     }
-    // One byte more than the size, so that reaching the end needs no second buffer.
-    FileBytes file;
-    file.reserve(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 65536);
+    if (S_ISREG(st.st_mode) && std::uint64_t(st.st_size) > limit) {
+        ::close(fd);
+        read.result = ReadResult::TooLarge;
+        return read;
+    }
+    // One byte more than the size, so that reaching the end needs no second buffer; a file
+    // that grows while it is read, or a pipe, grows the buffer only up to the limit.
+    FileBytes& file = read.bytes;
+    file.reserve(S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1
+                                     : std::min<std::size_t>(65536, limit + 1));
+    read.result = ReadResult::Ok;
     for (;;) {
         if (file.size_ == file.capacity_) {
-            file.reserve(file.capacity_ * 2);
+            if (file.capacity_ > limit) {
+                read.result = ReadResult::TooLarge;
+                break;
+            }
+            file.reserve(std::min(file.capacity_ * 2, limit + 1));
         }
         const ssize_t n = ::read(fd, file.data_.get() + file.size_, file.capacity_ - file.size_);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
+            read.result = ReadResult::ReadFailed;
+            break;
         }
         if (n == 0) {
             break;
@@ -50,10 +65,16 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path) {
         file.size_ += std::size_t(n);
     }
     ::close(fd);
-    return file;
+    if (read.result != ReadResult::Ok) {
+        read.bytes = FileBytes();
+    }
+    return read;
 }
 
 namespace {
+
+// Marks the temporary files of a save, so that leftovers of a crash can be told apart.
+constexpr const char* kTemporaryMark = ".tavotmp-";
 
 bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
@@ -62,6 +83,9 @@ bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
             continue;
         }
         if (w <= 0) {
+            if (w == 0) {
+                errno = EIO;
+            }
             return false;
         }
         p += w;
@@ -80,10 +104,15 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::string temp = path + ".XXXXXX";
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                int* error) {
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    err = 0;
+    std::string temp = path + kTemporaryMark + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
+        err = errno;
         return WriteResult::CannotCreate;
     }
     // mkostemp makes the file private; saved files get the usual permissions.
@@ -91,8 +120,19 @@ WriteResult WriteFileAtomically(const std::string& path, std::span<const std::ui
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
 
-    const bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (!ok) {
+        err = errno != 0 ? errno : EIO;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) {
         ::unlink(temp.c_str());
         return WriteResult::WriteFailed;
     }
@@ -107,6 +147,26 @@ WriteResult WriteFileAtomically(const std::string& path, std::span<const std::ui
 
 bool MoveAside(const std::string& path) {
     return std::rename(path.c_str(), (path + ".bad").c_str()) == 0;
+}
+
+void RemoveStaleTemporaries(const std::string& directory) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t mark = name.rfind(kTemporaryMark);
+        if (mark != std::string::npos && mark > 0 &&
+            name.size() == mark + std::strlen(kTemporaryMark) + 6 && entry.is_regular_file(ec)) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
+std::string WriteErrorText(const std::string& path, int error) {
+    std::string text = "Write Error!";
+    if (error != 0) {
+        text += "\n" + path + ": " + std::strerror(error);
+    }
+    return text;
 }
 
 }  // namespace tavo

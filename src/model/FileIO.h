@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace tavo {
+
+// Largest status or scheme file read: a scheme holding every winner of a pool of millions
+// stays far below it, and a larger file is refused before anything is allocated for it.
+inline constexpr std::size_t kMaxSavedFileSize = std::size_t{256} << 20;
 
 // A whole file in one buffer that is filled straight from the file, never cleared first.
 class FileBytes {
@@ -18,7 +21,7 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    friend std::optional<FileBytes> ReadWholeFile(const std::string& path);
+    friend struct FileRead ReadWholeFile(const std::string& path, std::size_t limit);
     void reserve(std::size_t capacity);
 
     std::unique_ptr<std::uint8_t[]> data_;
@@ -26,14 +29,33 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The file's bytes, or nothing when it cannot be opened or read.
-std::optional<FileBytes> ReadWholeFile(const std::string& path);
+enum class ReadResult { Ok, CannotOpen, TooLarge, ReadFailed };
+
+// What ReadWholeFile found; tests like an optional: true and *read when the bytes are there.
+struct FileRead {
+    ReadResult result = ReadResult::CannotOpen;
+    FileBytes bytes;
+
+    explicit operator bool() const { return result == ReadResult::Ok; }
+    const FileBytes& operator*() const { return bytes; }
+};
+
+// The file's bytes; TooLarge (nothing allocated) when it holds more than limit bytes.
+FileRead ReadWholeFile(const std::string& path, std::size_t limit = kMaxSavedFileSize);
 
 enum class WriteResult { Ok, CannotCreate, WriteFailed };
 
 // Writes a temporary file in the same directory, flushes it to disk and renames it over
-// `path`. On any failure the old file is left as it was and the temporary file removed.
-WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// `path`. On any failure the old file is left as it was and the temporary file removed, and
+// *error (when given) holds the errno of the step that failed.
+WriteResult WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                int* error = nullptr);
+
+// Removes the temporary files that a save interrupted by a crash left in `directory`.
+void RemoveStaleTemporaries(const std::string& directory);
+
+// "Write Error!" with the file and the cause, for the operator.
+std::string WriteErrorText(const std::string& path, int error);
 
 // Renames an unreadable file to path + ".bad", replacing an older one.
 bool MoveAside(const std::string& path);

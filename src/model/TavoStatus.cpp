@@ -6,6 +6,7 @@
 #include <new>
 
 #include "model/FileIO.h"
+#include "model/ModelBounds.h"
 #include "model/Paths.h"
 #include "platform/MessageService.h"
 
@@ -53,11 +54,13 @@ std::vector<std::uint8_t> TavoStatus::schemeBytes() {
 void TavoStatus::readStatusBytes(std::span<const std::uint8_t> bytes) {
     Archive ar(bytes, programDir);
     serializeStatusBody(ar);
+    Bound(numberBase);
 }
 
 void TavoStatus::readSchemeBytes(std::span<const std::uint8_t> bytes) {
     Archive ar(bytes, programDir);
     serializeSchemeBody(ar);
+    BoundScheme(*this);
 }
 
 namespace {
@@ -75,32 +78,71 @@ bool readSucceeds(Fn&& read) {
     return false;
 }
 
-// Builds a file body and writes it; a body that cannot be built counts as a failed write.
+// A file larger than any the program writes is incompatible, refused before it is read.
+bool readRefused(const FileRead& read) {
+    if (read.result != ReadResult::TooLarge) {
+        return false;
+    }
+    showMessage(kIncompatibleMessage);
+    return true;
+}
+
+// Builds file bodies; one that cannot be built counts as a failed write.
 template <class Build>
-WriteResult writeBody(const std::string& path, Build&& build) {
+bool buildBodies(Build&& build) {
     try {
-        return WriteFileAtomically(path, build());
+        build();
+        return true;
     } catch (const ArchiveError&) {
     } catch (const std::bad_alloc&) {
     }
-    return WriteResult::WriteFailed;
+    return false;
+}
+
+bool writeOrComplain(const std::string& path, std::span<const std::uint8_t> bytes) {
+    int error = 0;
+    if (WriteFileAtomically(path, bytes, &error) == WriteResult::Ok) {
+        return true;
+    }
+    showMessage(WriteErrorText(path, error));
+    return false;
 }
 
 }  // namespace
+
+TavoStatus::TavoStatus() = default;
+TavoStatus::~TavoStatus() = default;
+
+std::string TavoStatus::journalPath() const {
+    return programDir + "/" + kJournalFileName;
+}
 
 bool TavoStatus::SaveStatus() {
     if (saveDisabled) {
         return false;
     }
-    switch (writeBody(statusFilePath(), [this] { return statusBytes(); })) {
-        case WriteResult::WriteFailed:
-            showMessage(kWriteErrorMessage);
-            return false;
-        case WriteResult::CannotCreate:  // like a status file that cannot be opened: no message
-        case WriteResult::Ok:
-            break;
+    std::vector<std::uint8_t> status;
+    std::vector<std::uint8_t> scheme;
+    if (!buildBodies([&] {
+            status = statusBytes();
+            scheme = schemeBytes();
+        })) {
+        showMessage(WriteErrorText(statusFilePath(), 0));
+        return false;
     }
-    SaveScheme(schemeName);
+    // The status first, the scheme next, the journal last: until the new scheme is in place
+    // the old journal still extends the old one, and once it is, the new scheme holds every
+    // journaled draw.
+    if (!writeOrComplain(statusFilePath(), status) || !writeOrComplain(schemeFilePath(), scheme)) {
+        return false;
+    }
+    if (!journal_) {
+        journal_ = std::make_unique<WinnerJournal>(journalPath());
+    }
+    if (const JournalError error = journal_->Reset(JournalBase(scheme))) {
+        showMessage(WriteErrorText(journalPath(), error));
+        return false;
+    }
     return true;
 }
 
@@ -108,37 +150,65 @@ bool TavoStatus::SaveScheme(const std::string& name) {
     if (saveDisabled) {
         return false;
     }
-    switch (writeBody(MakeFullPath(programDir, name), [this] { return schemeBytes(); })) {
-        case WriteResult::Ok:
-            return true;
-        case WriteResult::CannotCreate:
-            return false;
-        case WriteResult::WriteFailed:
-            showMessage(kWriteErrorMessage);
-            return false;
+    std::vector<std::uint8_t> scheme;
+    if (!buildBodies([&] { scheme = schemeBytes(); })) {
+        showMessage(WriteErrorText(MakeFullPath(programDir, name), 0));
+        return false;
     }
-    return false;
+    return writeOrComplain(MakeFullPath(programDir, name), scheme);
+}
+
+bool TavoStatus::RecordWinners(int level, std::span<const std::uint32_t> indices) {
+    if (level < 0 || level >= int(levels.size())) {
+        return false;
+    }
+    for (std::uint32_t index : indices) {
+        levels[level]->taken.Add(index);
+    }
+    if (saveDisabled) {
+        return false;
+    }
+    if (!journal_ || !journal_->isOpen()) {
+        return SaveStatus();  // holds the new winners; opens the journal for the next draws
+    }
+    if (const JournalError error = journal_->Append(level, indices)) {
+        showMessage(WriteErrorText(journalPath(), error));
+        return false;
+    }
+    return true;
 }
 
 void TavoStatus::LoadStatus(const std::string& schemePath) {
     const std::string scheme = schemePath.empty() ? schemeFilePath() : schemePath;
     const std::string statusPath = statusFilePath();
-    if (auto bytes = ReadWholeFile(statusPath)) {
-        if (!readSucceeds([&] { readStatusBytes(*bytes); })) {
-            MoveAside(statusPath);
+    const FileRead bytes = ReadWholeFile(statusPath);
+    if (readRefused(bytes) || (bytes && !readSucceeds([&] { readStatusBytes(*bytes); }))) {
+        MoveAside(statusPath);
+    }
+    if (LoadScheme(scheme) && scheme == schemeFilePath()) {
+        replayJournal(loadedSchemeBase_);
+    }
+}
+
+void TavoStatus::replayJournal(std::uint64_t schemeBase) {
+    for (const JournalDraw& draw : WinnerJournal::Read(journalPath(), schemeBase)) {
+        // Replaying twice, or a draw the scheme already holds, changes nothing.
+        if (draw.level >= 0 && draw.level < int(levels.size()) && !IsTaken(draw.index) &&
+            !levels[draw.level]->taken.Contains(draw.index)) {
+            levels[draw.level]->taken.Add(draw.index);
         }
     }
-    LoadScheme(scheme);
 }
 
 bool TavoStatus::LoadScheme(const std::string& path) {
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) {
+    const FileRead bytes = ReadWholeFile(path);
+    const bool refused = readRefused(bytes);
+    if (!bytes && !refused) {
         appendDefaultLevel();
         return false;
     }
     const std::size_t before = levels.size();
-    if (!readSucceeds([&] { readSchemeBytes(*bytes); })) {
+    if (refused || !readSucceeds([&] { readSchemeBytes(*bytes); })) {
         // A damaged working scheme makes way for the one the next save writes, kept as .bad
         // for inspection; a scheme the operator chose stays where it is.
         if (path == schemeFilePath()) {
@@ -163,12 +233,16 @@ void TavoStatus::appendDefaultLevel() {
 
 void TavoStatus::DeleteSavedFiles() {
     saveDisabled = true;
+    if (journal_) {
+        journal_->Remove();
+    } else {
+        ::unlink(journalPath().c_str());
+    }
     ::unlink(statusFilePath().c_str());
     ::unlink(schemeFilePath().c_str());
 }
 
 void TavoStatus::RemoveAllLevels() {
-    currentLevel = nullptr;
     levels.clear();
     lastLevelIndex = -1;
     currentLevelIndex = 0;
@@ -178,16 +252,45 @@ int TavoStatus::levelLimit() const {
     return std::clamp(lastLevelIndex + 1, 0, int(levels.size()));
 }
 
-GradeInfo* TavoStatus::SelectFirstOpenLevel() {
-    currentLevelIndex = 0;
+int TavoStatus::FirstOpenLevel() const {
     for (int i = 1; i < levelLimit(); ++i) {
         if (!levels[i]->finished()) {
-            currentLevelIndex = i;
-            break;
+            return i;
         }
     }
-    currentLevel = levels.empty() ? nullptr : levels[currentLevelIndex].get();
-    return currentLevel;
+    return 0;
+}
+
+GradeInfo* TavoStatus::SelectFirstOpenLevel() {
+    SetCurrentLevel(FirstOpenLevel());
+    return hasCurrentLevel() ? &currentLevel() : nullptr;
+}
+
+void TavoStatus::SetCurrentLevel(int index) {
+    currentLevelIndex = levels.empty() ? 0 : std::clamp(index, 0, int(levels.size()) - 1);
+    firstSlot = 0;
+    takenMark = hasCurrentLevel() ? currentLevel().taken.count : 0;
+}
+
+bool TavoStatus::hasCurrentLevel() const {
+    return currentLevelIndex >= 0 && currentLevelIndex < int(levels.size());
+}
+
+GradeInfo& TavoStatus::currentLevel() {
+    return *levels.at(std::size_t(currentLevelIndex));
+}
+
+const GradeInfo& TavoStatus::currentLevel() const {
+    return *levels.at(std::size_t(currentLevelIndex));
+}
+
+int TavoStatus::IndexOf(const GradeInfo* level) const {
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i].get() == level) {
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 bool TavoStatus::IsTaken(std::uint32_t index) const {
