@@ -11,6 +11,7 @@
 
 #include "movie/player/Clip.h"
 #include "movie/player/DisplayList.h"
+#include "movie/player/InputEvent.h"
 #include "movie/swf/SwfTypes.h"
 
 namespace tavo::movie {
@@ -48,6 +49,16 @@ public:
 
     // "_root._level0.NAME", "_level0.NAME", "/:NAME" or any ActionScript path.
     std::optional<std::string> getVariable(const std::string& path);
+
+    // Recorded or forwarded input: mouse position and buttons, keys; listeners hear it.
+    void handleInput(const InputEvent& e);
+    struct InputState {
+        double mouseX = 0, mouseY = 0;
+        bool mouseDown = false;
+        std::vector<int> keysDown;
+        int lastKey = 0, lastAscii = 0;
+    };
+    const InputState& inputState() const { return input_; }
 
     DisplayList displayList();
     Clip& root() { return *root_; }
@@ -92,6 +103,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<uint16_t> initDone_;
     int instanceCounter_ = 0;
+    InputState input_;
     int runDepth_ = 0;
 };
 
