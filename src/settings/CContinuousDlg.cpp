@@ -30,7 +30,7 @@ bool readIntBox(const QLineEdit* box, const char* field, std::int64_t low, std::
 }
 
 CContinuousDlg::CContinuousDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Create continus numbers");
+    setWindowTitle("Create continuous numbers");
     useDialogFont(this);
     setFixedSize(duX(200), duY(120));
     (new QLabel("The MIN number:", this))->setGeometry(duRect(10, 12, 80, 10));

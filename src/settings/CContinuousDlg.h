@@ -1,5 +1,5 @@
 #pragma once
-// "Create continus numbers": a range of decimal numbers, appended or replacing the old ones.
+// "Create continuous numbers": a range of decimal numbers, appended or replacing the old ones.
 
 #include <QDialog>
 #include <cstdint>

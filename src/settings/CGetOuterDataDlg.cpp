@@ -19,7 +19,7 @@ CGetOuterDataDlg::CGetOuterDataDlg(CNumbersPage& page, NuFileDeal& store, QWidge
     setWindowTitle("Get outer data");
     useDialogFont(this);
     setFixedSize(duX(180), duY(70));
-    continuous_ = new QPushButton("Create continus numbers", this);
+    continuous_ = new QPushButton("Create continuous numbers", this);
     continuous_->setGeometry(duRect(20, 12, 140, 17));
     import_ = new QPushButton("Import from a file", this);
     import_->setGeometry(duRect(20, 38, 140, 17));

@@ -110,7 +110,7 @@ CImportDlg::CImportDlg(QWidget* parent) : QDialog(parent) {
 
     preview_ = new QTableWidget(0, 2, this);
     preview_->setGeometry(duRect(7, 117, 266, 140));
-    preview_->setHorizontalHeaderLabels({"Raffle numbers", "Additonal info"});
+    preview_->setHorizontalHeaderLabels({"Raffle numbers", "Additional info"});
     preview_->setColumnWidth(0, 140);
     preview_->setColumnWidth(1, 250);
     preview_->setSelectionBehavior(QAbstractItemView::SelectRows);

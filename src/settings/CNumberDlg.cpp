@@ -21,7 +21,7 @@ CNumberDlg::CNumberDlg(const QString& title, const std::string& number, const st
     number_->setGeometry(duRect(7, 21, 201, 13));
     number_->setMaxLength(kNumberLimit);
     number_->setText(QString::fromLocal8Bit(number.data(), static_cast<qsizetype>(number.size())));
-    (new QLabel("Additional infomation:", this))->setGeometry(duRect(7, 48, 201, 10));
+    (new QLabel("Additional information:", this))->setGeometry(duRect(7, 48, 201, 10));
     info_ = new QPlainTextEdit(this);
     info_->setGeometry(duRect(7, 60, 201, 54));
     QString shown = QString::fromLocal8Bit(info.data(), static_cast<qsizetype>(info.size()));

@@ -366,7 +366,7 @@ TEST_F(DesignDialogs, PositionSymbolMustCoverTheDefaultDigits) {
     const auto texts = messages_.texts();
     ASSERT_EQ(texts.size(), 5u);  // three questions, two refusals
     EXPECT_EQ(texts[1],
-              "The bits of this symbol recognised must be same as the defaut symbol file.");
+              "The bits of this symbol recognised must be same as the default symbol file.");
     EXPECT_EQ(texts[3], "Incompatible symbol file!");
     dlg.accept();
     EXPECT_EQ(level_.symbol.bitFiles, (std::vector<std::string>{"", more.toStdString(), ""}));

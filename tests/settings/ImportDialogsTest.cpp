@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(ImportDialogsTest, ContinuousSwapsMinAndMaxThenCreates) {
-    throughChooser<CContinuousDlg>("Create continus numbers", [this](CContinuousDlg* dialog) {
+    throughChooser<CContinuousDlg>("Create continuous numbers", [this](CContinuousDlg* dialog) {
         EXPECT_EQ(dialog->minEdit()->text(), "1");
         EXPECT_EQ(dialog->maxEdit()->text(), "100");
         EXPECT_TRUE(dialog->clearButton()->isChecked());
@@ -77,7 +77,7 @@ TEST_F(ImportDialogsTest, ContinuousSwapsMinAndMaxThenCreates) {
 }
 
 TEST_F(ImportDialogsTest, ContinuousAppendsNegativesAndRefusesTextThatIsNoInteger) {
-    throughChooser<CContinuousDlg>("Create continus numbers", [this](CContinuousDlg* dialog) {
+    throughChooser<CContinuousDlg>("Create continuous numbers", [this](CContinuousDlg* dialog) {
         dialog->minEdit()->setText("two");
         click(buttonOf(dialog, "OK"));
         EXPECT_TRUE(dialog->isVisible());

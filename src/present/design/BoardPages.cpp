@@ -235,7 +235,7 @@ CBoardNumbersPage::CBoardNumbersPage(LotteryNotify& working, QWidget* parent)
         return group;
     };
     grid->addWidget(alignRow("Number:", numberAlign_, {1088, 1032, 1033}), row, 0, 1, 2);
-    grid->addWidget(alignRow("Infomation:", infoAlign_, {1037, 1038, 1039}), row++, 2, 1, 2);
+    grid->addWidget(alignRow("Information:", infoAlign_, {1037, 1038, 1039}), row++, 2, 1, 2);
     auto* numberFont = withId(new QPushButton("Font...", this), 1074);
     grid->addWidget(numberFont, row++, 3);
     grid->setRowStretch(row, 1);
@@ -315,7 +315,7 @@ CBoardPositionPage::CBoardPositionPage(QWidget* parent) : QWidget(parent) {
             grid->addWidget(new QLabel(labels[i], g), i / 2, (i % 2) * 2);
             grid->addWidget(fields[i], i / 2, (i % 2) * 2 + 1);
         }
-        design = withId(new QPushButton("Visiual design", g), designId);
+        design = withId(new QPushButton("Visual design", g), designId);
         grid->addWidget(design, 2, 3);
         box->addWidget(g);
     };

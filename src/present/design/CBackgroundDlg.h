@@ -19,7 +19,7 @@ class CBackgroundDlg : public QDialog {
 public:
     static constexpr const char* kFilter =
         "All support types|*.swf;*.bmp;*.jpg;*.jpeg|*.swf|*.swf|*.jpg,*.jpeg|*.jpg;*.jpeg|*.bmp|"
-        "*.bmp|所有文件|*.*|";
+        "*.bmp|All files|*.*|";
 
     CBackgroundDlg(GradeInfo& copy, GradeInfo& level, DesignScreen& screen, QWidget* parent);
 

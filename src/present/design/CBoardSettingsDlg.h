@@ -1,7 +1,7 @@
 #pragma once
 // "Bulletin board": the level's board settings on four pages, on a working copy; OK writes
 // it into the level, Cancel restores what the level had when the dialog opened. Modeless:
-// closing posts UM_BOARD_SETTINGS_CLOSED. Its two "Visiual design" buttons hand the pages'
+// closing posts UM_BOARD_SETTINGS_CLOSED. Its two "Visual design" buttons hand the pages'
 // values to the level and start placing the board or its numbers area with the mouse.
 
 #include <QDialog>

@@ -101,7 +101,7 @@ void CSymbolFileDlg::Browse() {
     for (char c : defaultBits) {
         if (chosenBits.find(c) == std::string::npos) {
             showMessage(
-                "The bits of this symbol recognised must be same as the defaut symbol "
+                "The bits of this symbol recognised must be same as the default symbol "
                 "file.");
             return;
         }
