@@ -103,12 +103,26 @@ void CNumbersPage::onEdit() {
         if (caution.exec() != QDialog::Accepted) {
             return;
         }
-        status_.ClearAllTaken();
+        // A store change over winners still on disk would move them onto other numbers.
+        if (!clearWinnersDurably(status_)) {
+            return;
+        }
     }
+    setEditMode(true);
+}
+
+void CNumbersPage::setEditMode(bool on) {
     for (QPushButton* button : {add_, delete_, import_, modi_}) {
-        button->setEnabled(true);
+        button->setEnabled(on);
     }
-    editMode_ = true;
+    editMode_ = on;
+}
+
+void CNumbersPage::schemeLoaded() {
+    // Its winners are store indexes: Edit must clear them before the store may change.
+    if (status_.TotalTaken() > 0) {
+        setEditMode(false);
+    }
 }
 
 void CNumbersPage::onAdd() {

@@ -30,6 +30,8 @@ public:
     // Runs a long store operation behind the wait window, the list blank meanwhile; the
     // store reports its progress to the window's bar.
     void runLong(const std::function<void()>& work);
+    // A scheme was loaded: edit mode ends when it brought winners back.
+    void schemeLoaded();
 
     QTableView* list() const { return list_; }
     NumberListModel* model() const { return model_; }
@@ -42,6 +44,7 @@ public:
 
 private:
     void onEdit();
+    void setEditMode(bool on);
     void onAdd();
     void onModi();
     void onDoubleClick(const QModelIndex& index);

@@ -38,9 +38,11 @@ QRect inGroup(const QGroupBox* box, int x, int y, int w, int h) {
 
 COtherOptionsPage::COtherOptionsPage(TavoStatus& status, std::function<void()> keysChanged,
                                      QWidget* parent, SymbolCharsReader readChars)
-    : QWidget(parent), status_(status), keysChanged_(std::move(keysChanged)) {
+    : QWidget(parent),
+      status_(status),
+      keysChanged_(std::move(keysChanged)),
+      readChars_(readChars ? std::move(readChars) : SymbolCharsReader(readSymbolChars)) {
     paintPageWhite(this);
-    const OtherOption& options = status_.options;
 
     QGroupBox* start = group(this, "When start the program", duRect(7, 8, 276, 40));
     startStop_ = new QCheckBox("Stop all symbols on the screen to", start);
@@ -89,20 +91,6 @@ COtherOptionsPage::COtherOptionsPage(TavoStatus& status, std::function<void()> k
         list->view()->installEventFilter(this);
     }
 
-    // Opening: the values, then the keys of the first command, then the character list.
-    startStop_->setChecked(options.startStop != 0);
-    showButtons_->setChecked(options.showButtons != 0);
-    mouseControl_->setChecked(options.mouseControl != 0);
-    if (options.mouseMode >= 0 && options.mouseMode <= 2) {
-        mouseModes_[options.mouseMode]->setChecked(true);
-    }
-    for (QRadioButton* radio : mouseModes_) {
-        radio->setEnabled(mouseControl_->isChecked());
-    }
-    startChar_->setEnabled(startStop_->isChecked());
-    commands_->setCurrentIndex(0);
-    ShowCommandKey();
-
     connect(mouseControl_, &QCheckBox::toggled, this, [this](bool on) {
         for (QRadioButton* radio : mouseModes_) {
             radio->setEnabled(on);
@@ -112,16 +100,36 @@ COtherOptionsPage::COtherOptionsPage(TavoStatus& status, std::function<void()> k
     connect(commands_, &QComboBox::activated, this, &COtherOptionsPage::ShowCommandKey);
     connect(keys_, &QComboBox::activated, this, &COtherOptionsPage::SetCommandKey);
 
+    ShowOptions();
+}
+
+void COtherOptionsPage::ShowOptions() {
+    // The values, then the keys of the first command, then the character list.
+    const OtherOption& options = status_.options;
+    startStop_->setChecked(options.startStop != 0);
+    showButtons_->setChecked(options.showButtons != 0);
+    mouseControl_->setChecked(options.mouseControl != 0);
+    // Not exclusive meanwhile, so that a mode out of range leaves none checked.
+    mouseModeGroup_->setExclusive(false);
+    for (int i = 0; i < 3; ++i) {
+        mouseModes_[i]->setChecked(options.mouseMode == i);
+        mouseModes_[i]->setEnabled(mouseControl_->isChecked());
+    }
+    mouseModeGroup_->setExclusive(true);
+    startChar_->setEnabled(startStop_->isChecked());
+    commands_->setCurrentIndex(0);
+    ShowCommandKey();
     // The edits above reach the options on Close even when the movie cannot be read; only
     // the start-up character then stays as it was.
     changed_ = true;
-    fillCharacters(readChars ? readChars : SymbolCharsReader(readSymbolChars));
+    fillCharacters();
 }
 
-void COtherOptionsPage::fillCharacters(const SymbolCharsReader& readChars) {
+void COtherOptionsPage::fillCharacters() {
+    startChar_->clear();
     const std::string& file =
         status_.levels.empty() ? std::string() : status_.levels[0]->symbol.file;
-    const std::optional<std::string> chars = readChars(ResolveFilePath(status_.programDir, file));
+    const std::optional<std::string> chars = readChars_(ResolveFilePath(status_.programDir, file));
     if (!chars) {
         showMessage("Incompatible symbol file!", MsgButtons::Ok, MsgIcon::Warning);
         return;

@@ -28,6 +28,8 @@ public:
                       SymbolCharsReader readChars = {});
 
     bool changed() const { return changed_; }
+    // Shows the options of the draw status, as at opening (again after a scheme was loaded).
+    void ShowOptions();
     void ApplyOptions();
 
     void ShowCommandKey();
@@ -47,7 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fillCharacters(const SymbolCharsReader& readChars);
+    void fillCharacters();
     void onModifierClicked(int modifier);
     void showModifier();
     void setModifiersEnabled(bool enabled);
@@ -55,6 +57,7 @@ private:
 
     TavoStatus& status_;
     std::function<void()> keysChanged_;
+    SymbolCharsReader readChars_;
     QCheckBox* startStop_;
     QComboBox* startChar_;
     QCheckBox* showButtons_;

@@ -71,7 +71,7 @@ bool CPrizeLevelsPage::clearWinnersFirst() {
         if (showMessage(kWinnersQuestion, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) {
             return false;
         }
-        status_.ClearAllTaken();
+        return clearWinnersDurably(status_);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QTabBar>
@@ -34,6 +35,13 @@ QPushButton* bottomButton(QWidget* parent, const char* text, int x) {
 }
 
 }  // namespace
+
+std::string overwriteQuestion(const QString& path) {
+    return QString("%1 already exists.\nDo you want to replace it?")
+        .arg(QFileInfo(path).fileName())
+        .toLocal8Bit()
+        .toStdString();
+}
 
 QString withSchemeExtension(const QString& path) {
     const QString ext = ".TavoScheme";
@@ -177,7 +185,10 @@ QString CSettingsDlg::chooseSchemeFile(bool save) {
         return host_.chooseScheme(save, dir, kSchemeFilter);
     }
     if (save) {
-        return QFileDialog::getSaveFileName(this, "Backup Scheme", dir, kSchemeFilter);
+        // The dialog would ask about the name before the extension is added; the question
+        // comes after it (onBackupScheme), about the file that is really written.
+        return QFileDialog::getSaveFileName(this, "Backup Scheme", dir, kSchemeFilter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     }
     return QFileDialog::getOpenFileName(this, "Load Scheme", dir, kSchemeFilter);
 }
@@ -195,6 +206,8 @@ void CSettingsDlg::onLoadScheme() {
     status_.numberBase = numbers;
     store_.InvalidateTaken();  // the winners were replaced wholesale
     levels_->fillList();
+    options_->ShowOptions();
+    numbers_->schemeLoaded();
 }
 
 void CSettingsDlg::onBackupScheme() {
@@ -202,7 +215,12 @@ void CSettingsDlg::onBackupScheme() {
     if (chosen.isEmpty()) {
         return;
     }
-    status_.SaveScheme(withSchemeExtension(chosen).toLocal8Bit().toStdString());
+    const QString target = withSchemeExtension(chosen);
+    if (QFileInfo::exists(target) && showMessage(overwriteQuestion(target), MsgButtons::YesNo,
+                                                 MsgIcon::Warning) != MsgAnswer::Yes) {
+        return;
+    }
+    status_.SaveScheme(target.toLocal8Bit().toStdString());
 }
 
 }  // namespace tavo

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "settings/SymbolChars.h"
 
@@ -92,5 +93,7 @@ private:
 // The extension rule of scheme files: a path whose last 11 characters, in any letter case,
 // are not ".TavoScheme" gets ".TavoScheme" appended.
 QString withSchemeExtension(const QString& path);
+// What Backup Scheme asks before it replaces an existing file.
+std::string overwriteQuestion(const QString& path);
 
 }  // namespace tavo

@@ -47,6 +47,11 @@ int removeCardLevel(TavoStatus& status, int card) {
     return card == 0 ? cardCount(status) - 1 : card - 1;
 }
 
+bool clearWinnersDurably(TavoStatus& status) {
+    status.ClearAllTaken();
+    return status.SaveStatus();
+}
+
 namespace {
 
 bool canMove(const TavoStatus& status, int card) {

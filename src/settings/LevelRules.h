@@ -25,6 +25,11 @@ int appendLevel(TavoStatus& status, std::unique_ptr<GradeInfo> level);
 // the first one was removed). The default level's card is never removed: returns -1.
 int removeCardLevel(TavoStatus& status, int card);
 
+// Clears every level's winners and saves the status and scheme at once: the store may change
+// and the numbers may win again right after, so the files must not keep the old winners.
+// False when the save failed (the failure has been shown); the caller then goes no further.
+bool clearWinnersDurably(TavoStatus& status);
+
 // Move Up / Move Down of the context menu: allowed only with two ordinary levels or more, never
 // on the default level's card, not up from the first card nor down from the last ordinary one.
 bool canMoveUp(const TavoStatus& status, int card);

@@ -1,9 +1,15 @@
 // The settings window: tabs and scheme buttons, the three ways of closing, schemes.
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTabBar>
+#include <tuple>
 
 #include "SettingsTestSupport.h"
+#include "settings/CCautionDlg.h"
+#include "settings/CLevelBaseDlg.h"
 #include "settings/CLevelList.h"
 #include "settings/CNumberDlg.h"
 #include "settings/CNumbersPage.h"
@@ -38,6 +44,33 @@ protected:
             click(buttonOf(dialog, "OK"));
         });
         click(page->addButton());
+    }
+
+    // A host whose file dialogs always choose this path.
+    SettingsHost choosing(const std::string& chosen) {
+        SettingsHost host;
+        host.chooseScheme = [chosen](bool, const QString&, const QString&) {
+            return QString::fromStdString(chosen);
+        };
+        return host;
+    }
+
+    void loadScheme(CSettingsDlg& window) {
+        window.ShowPage(CSettingsDlg::PrizeLevelsPage);
+        click(buttonOf(&window, "Load Scheme"));
+    }
+
+    // The winners in the files, read by a fresh status as after a restart.
+    int winnersOnDisk() const {
+        TavoStatus fresh;
+        fresh.programDir = status.programDir;
+        fresh.LoadStatus();
+        return fresh.TotalTaken();
+    }
+
+    QByteArray fileBytes(const std::string& name) const {
+        QFile file(QString::fromStdString(path(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     DrawScreenStub drawScreen;
@@ -176,6 +209,161 @@ TEST_F(SettingsWindowTest, BackupAndLoadSchemeGoThroughTheExtensionRule) {
     // The number statistics describe the store as it is, not as at the last exit.
     EXPECT_EQ(status.numberBase.numberCount, 100);
     EXPECT_EQ(status.levels[0]->base.quantity, 100);
+}
+
+// Store indexes of a loaded scheme's winners would move onto other numbers when rows are
+// deleted under them: edit mode ends when the scheme brings winners back.
+TEST_F(SettingsWindowTest, LoadSchemeWithWinnersEndsEditMode) {
+    struct Case {
+        const char* name;
+        bool schemeHasWinners;
+    };
+    for (const Case c : {Case{"winners", true}, Case{"no winners", false}}) {
+        SCOPED_TRACE(c.name);
+        status.RemoveAllLevels();
+        status.LoadStatus();
+        addLevels({"A"});
+        if (c.schemeHasWinners) {
+            status.levels[1]->taken.Add(2);
+        }
+        ASSERT_TRUE(status.SaveScheme(path("with.TavoScheme")));
+        status.ClearAllTaken();
+
+        auto window = open(choosing(path("with.TavoScheme")));
+        CNumbersPage* numbers = window->numbersPage();
+        click(numbers->editButton());
+        ASSERT_TRUE(numbers->editMode());
+        loadScheme(*window);
+        EXPECT_EQ(status.TotalTaken(), c.schemeHasWinners ? 1 : 0);
+        EXPECT_EQ(numbers->editMode(), !c.schemeHasWinners);
+        EXPECT_EQ(numbers->deleteButton()->isEnabled(), !c.schemeHasWinners);
+    }
+}
+
+TEST_F(SettingsWindowTest, LoadSchemeShowsTheLoadedOptionsAndCloseKeepsThem) {
+    // Each differs from the defaults the window opens with.
+    OtherOption& options = status.options;
+    options.showButtons = 0;
+    options.mouseMode = 0;
+    options.startStop = 1;
+    options.startChar = '7';
+    options.accel[0].key = 'K';
+    const auto shown = [](const OtherOption& o) {
+        return std::tuple(o.showButtons, o.mouseControl, o.mouseMode, o.startStop, o.startChar,
+                          o.accel[0].key);
+    };
+    const auto loaded = shown(options);
+    ASSERT_TRUE(status.SaveScheme(path("options.TavoScheme")));
+    options = OtherOption();
+
+    auto window = open(choosing(path("options.TavoScheme")));
+    loadScheme(*window);
+    COtherOptionsPage* page = window->otherOptionsPage();
+    EXPECT_FALSE(page->showButtonsBox()->isChecked());
+    EXPECT_TRUE(page->mouseModeRadio(0)->isChecked());
+    EXPECT_FALSE(page->mouseModeRadio(2)->isChecked());
+    EXPECT_TRUE(page->startStopBox()->isChecked());
+    EXPECT_TRUE(page->startCharList()->isEnabled());
+    EXPECT_EQ(page->startCharList()->currentText(), "7");
+    EXPECT_EQ(page->startCharList()->count(), 10);  // refilled, not appended to
+    EXPECT_EQ(page->keyList()->currentData().toInt(), 'K');
+
+    click(buttonOf(window.get(), "Close"));
+    EXPECT_EQ(shown(status.options), loaded);
+}
+
+// The question is about the file really written, the name with the extension added.
+TEST_F(SettingsWindowTest, BackupSchemeAsksBeforeReplacingTheFinalFile) {
+    struct Case {
+        const char* name;
+        bool exists;
+        MsgAnswer answer;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"new file", false, MsgAnswer::Ok, true},
+        {"existing, No", true, MsgAnswer::No, false},
+        {"existing, Yes", true, MsgAnswer::Yes, true},
+    };
+    addLevels({"Backed up"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(path("backup.TavoScheme")));
+        if (c.exists) {
+            QFile old(QString::fromStdString(path("backup.TavoScheme")));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        messages.clear();
+        if (c.exists) {
+            messages.answerNext(c.answer);
+        }
+        auto window = open(choosing(path("backup")));
+        window->ShowPage(CSettingsDlg::PrizeLevelsPage);
+        click(buttonOf(window.get(), "Backup Scheme"));
+
+        const std::vector<std::string> asked =
+            c.exists ? std::vector<std::string>{"backup.TavoScheme already exists.\nDo you want "
+                                                "to replace it?"}
+                     : std::vector<std::string>{};
+        EXPECT_EQ(messages.texts(), asked);
+        EXPECT_EQ(fileBytes("backup.TavoScheme") != "old", c.replaced);
+        EXPECT_EQ(fileBytes("backup.TavoScheme").isEmpty(), false);
+    }
+}
+
+// Cleared winners that stay in the files would come back after a crash, over a store that
+// Edit has let change meanwhile.
+TEST_F(SettingsWindowTest, EveryWinnersClearIsOnDiskAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(CSettingsDlg&)> clear;
+    };
+    const Case cases[] = {
+        {"numbers page Edit",
+         [](CSettingsDlg& window) {
+             onNextModal<CCautionDlg>([](CCautionDlg* dialog) { click(buttonOf(dialog, "OK")); });
+             click(window.numbersPage()->editButton());
+             EXPECT_TRUE(window.numbersPage()->editMode());
+         }},
+        {"prize levels Add",
+         [this](CSettingsDlg& window) {
+             messages.answerNext(MsgAnswer::Yes);
+             onNextModal<CLevelBaseDlg>(
+                 [](CLevelBaseDlg* dialog) { click(buttonOf(dialog, "Cancel")); });
+             window.ShowPage(CSettingsDlg::PrizeLevelsPage);
+             click(window.prizeLevelsPage()->addButton());
+         }},
+    };
+    addLevels({"A"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        status.levels[1]->taken.Add(5);
+        ASSERT_TRUE(status.SaveStatus());
+        ASSERT_EQ(winnersOnDisk(), 1);
+        auto window = open();
+        c.clear(*window);
+        EXPECT_EQ(status.TotalTaken(), 0);
+        EXPECT_EQ(winnersOnDisk(), 0);
+    }
+}
+
+// Edit must not open the store to changes while the files still name the old winners.
+TEST_F(SettingsWindowTest, EditStaysOffWhenTheClearedWinnersCannotBeSaved) {
+    addLevels({"A"});
+    status.levels[1]->taken.Add(5);
+    ASSERT_TRUE(status.SaveStatus());
+    // A directory in the status file's place: the rename over it fails, even for root.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path("TavoStatus.dat"))));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("TavoStatus.dat/keep"));
+
+    auto window = open();
+    onNextModal<CCautionDlg>([](CCautionDlg* dialog) { click(buttonOf(dialog, "OK")); });
+    click(window->numbersPage()->editButton());
+    ASSERT_FALSE(messages.texts().empty());
+    EXPECT_EQ(messages.texts().back().rfind(kWriteErrorMessage, 0), 0u) << messages.texts().back();
+    EXPECT_FALSE(window->numbersPage()->editMode());
+    EXPECT_FALSE(window->numbersPage()->deleteButton()->isEnabled());
 }
 
 }  // namespace
