@@ -10,13 +10,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
-#include "model/TavoStatus.h"
+#include "e2e/E2eSupport.h"
 #include "pool/NuFileDeal.h"
 #include "pool/WinnersText.h"
 
@@ -25,166 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* display() {
-    return std::getenv("TAVO_DISPLAY");
-}
-
-class ProgramDir {
-public:
-    ProgramDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("tavo-e2e-" + std::to_string(rd()));
-        fs::create_directories(path_);
-        const fs::path defaults = fs::path(TAVO_BINARY_DIR) / "defaults";
-        if (fs::exists(defaults)) {
-            for (const auto& e : fs::directory_iterator(defaults)) {
-                fs::copy_file(e.path(), path_ / e.path().filename());
-            }
-        }
-    }
-    ~ProgramDir() { fs::remove_all(path_); }
-    std::string str() const { return path_.string(); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-// Two ordinary levels of two and one winners, the automatic winners file on.
-void writeScheme(const ProgramDir& dir) {
-    TavoStatus status;
-    status.programDir = dir.str();
-    status.levels.push_back(std::make_unique<GradeInfo>());
-    const std::pair<const char*, int> levels[] = {{"First prize", 2}, {"Second prize", 1}};
-    for (auto [name, quantity] : levels) {
-        auto level = std::make_unique<GradeInfo>();
-        level->base.name = name;
-        level->base.quantity = quantity;
-        status.levels.push_back(std::move(level));
-    }
-    status.lastLevelIndex = 2;
-    status.options.autoOutput = 1;
-    ASSERT_TRUE(status.SaveScheme(kWorkingSchemeName));
-}
-
-class RunningTavo {
-public:
-    explicit RunningTavo(const ProgramDir& dir) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display());
-        env.remove("QT_QPA_PLATFORM");
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(QString::fromStdString(dir.str()));
-        process_.setProgram(QString(TAVO_BINARY_DIR) + "/src/app/tavo");
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start();
-        process_.waitForStarted(10000);
-    }
-    ~RunningTavo() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    // The draw screen's window once it is mapped, or "" after the time-out.
-    QString waitForWindow(int milliseconds = 30000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds && process_.state() == QProcess::Running) {
-            QString id = xdotool({"search", "--onlyvisible", "--pid",
-                                  QString::number(process_.processId()), "--name", "^Tavo$"})
-                             .section('\n', 0, 0);
-            if (!id.isEmpty()) {
-                window_ = id;
-                return id;
-            }
-            QThread::msleep(100);
-        }
-        return {};
-    }
-    // Sends keys to the draw screen and gives it time to handle them.
-    void keys(std::initializer_list<const char*> names, int pauseMs = 400) {
-        for (const char* name : names) {
-            xdotool({"key", "--window", window_, name});
-            QThread::msleep(pauseMs);
-        }
-    }
-    bool waitForExit(int milliseconds = 15000) { return process_.waitForFinished(milliseconds); }
-    int exitCode() const { return process_.exitCode(); }
-    QProcess::ExitStatus exitStatus() const { return process_.exitStatus(); }
-    void killHard() {
-        ::kill(pid_t(process_.processId()), SIGKILL);
-        process_.waitForFinished(5000);
-    }
-
-    static QString xdotool(const QStringList& args) {
-        QProcess x;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display());
-        x.setProcessEnvironment(env);
-        x.start("xdotool", args);
-        x.waitForFinished(5000);
-        return QString::fromLocal8Bit(x.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    QProcess process_;
-    QString window_;
-};
-
-// The status as the next start would read it.
-struct Saved {
-    explicit Saved(const ProgramDir& dir) {
-        status.programDir = dir.str();
-        status.LoadStatus({});
-    }
-    int taken(int level) const {
-        return level < int(status.levels.size()) ? status.levels[level]->taken.count : -1;
-    }
-    TavoStatus status;
-};
-
-// Waits until the saved files hold `total` winners.
-bool waitForWinners(const ProgramDir& dir, int total, int milliseconds = 8000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        if (Saved(dir).status.TotalTaken() == total) {
-            return true;
-        }
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-// Space, and the winner on disk: the program saves after every draw. A Space that came
-// before the symbols of a new level stood is refused; then it is given once more.
-void drawOne(RunningTavo& tavo, const ProgramDir& dir, int total) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        tavo.keys({"space"}, 0);
-        if (waitForWinners(dir, total)) {
-            return;
-        }
-    }
-    ADD_FAILURE() << "winner " << total << " never reached the disk";
-}
-
-class EndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!display() || !*display()) {
-            GTEST_SKIP() << "no TAVO_DISPLAY (run under scripts/with-services.sh)";
-        }
-        if (RunningTavo::xdotool({"version"}).isEmpty()) {
-            GTEST_SKIP() << "xdotool is not installed";
-        }
-    }
-};
-
 TEST_F(EndToEndTest, DrawsThroughTwoLevelsAndQuits) {
     ProgramDir dir;
-    writeScheme(dir);
+    writeScheme(dir, {{"First prize", 2}, {"Second prize", 1}});
     {
         RunningTavo tavo(dir);
         ASSERT_FALSE(tavo.waitForWindow().isEmpty()) << "the draw screen never showed";
@@ -223,7 +64,7 @@ TEST_F(EndToEndTest, DrawsThroughTwoLevelsAndQuits) {
 
 TEST_F(EndToEndTest, KilledRightAfterADrawKeepsTheWinner) {
     ProgramDir dir;
-    writeScheme(dir);
+    writeScheme(dir, {{"First prize", 2}, {"Second prize", 1}});
     {
         RunningTavo tavo(dir);
         ASSERT_FALSE(tavo.waitForWindow().isEmpty());
