@@ -1,0 +1,177 @@
+// The draw screen on the offscreen platform in a program directory that becomes read-only
+// after the first draw: no failed save goes unreported, Quit still ends the program, and a
+// restart loses nothing that reached the disk. Permissions do not stop root, so a test run
+// as root runs as the user "nobody" (this binary alone: it drops its rights in main).
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "app/CDrawScreenDlg.h"
+#include "platform/MessageService.h"
+#include "support/WaitFor.h"
+
+namespace tavo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+void copyDefaults(const std::string& to) {
+    const fs::path defaults = fs::path(TAVO_BINARY_DIR) / "defaults";
+    for (const auto& entry : fs::directory_iterator(defaults)) {
+        fs::copy_file(entry.path(), fs::path(to) / entry.path().filename());
+    }
+}
+
+// One ordinary level of ten winners, the automatic winners file on.
+void writeScheme(const std::string& dir) {
+    TavoStatus status;
+    status.programDir = dir;
+    status.levels.push_back(std::make_unique<GradeInfo>());
+    auto level = std::make_unique<GradeInfo>();
+    level->base.name = "Prize";
+    level->base.quantity = 10;
+    status.levels.push_back(std::move(level));
+    status.lastLevelIndex = 1;
+    status.options.autoOutput = 1;
+    ASSERT_TRUE(status.SaveScheme(kWorkingSchemeName));
+}
+
+// The directory and every file in it read-only, or writable again.
+void setWritable(const std::string& dir, bool writable) {
+    const auto options = writable ? fs::perm_options::add : fs::perm_options::remove;
+    const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        fs::permissions(entry.path(), write, options);
+    }
+    fs::permissions(dir, write, options);
+}
+
+std::vector<std::uint32_t> winners(const TavoStatus& status) {
+    std::vector<std::uint32_t> indices;
+    status.forEachTaken([&](int, std::uint32_t index) { indices.push_back(index); });
+    return indices;
+}
+
+bool contains(const std::vector<std::uint32_t>& list, std::uint32_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+class ReadOnlyDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        copyDefaults(dir.path());
+        writeScheme(dir.path());
+    }
+    void TearDown() override { setWritable(dir.path(), true); }
+
+    void start() {
+        screen = std::make_unique<CDrawScreenDlg>(dir.path());
+        screen->setScreenSize(QSize(800, 600));
+        screen->Initialize();
+        ASSERT_TRUE(waitFor([&] { return screen->isVisible(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }, 10000));
+    }
+    // Space on rolling symbols; the store index drawn.
+    std::uint32_t draw() {
+        QTest::keyClick(screen.get(), Qt::Key_Space);
+        waitFor([] { return false; }, 50);
+        return std::uint32_t(screen->drawState().currentWinner.index);
+    }
+    void rollAgain() {
+        QTest::keyClick(screen.get(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }, 5000));
+    }
+    std::vector<std::uint32_t> onDisk() {
+        TavoStatus reread;
+        reread.programDir = dir.path();
+        reread.LoadStatus({});
+        return winners(reread);
+    }
+
+    TempDir dir;
+    MessageRecorder messages;
+    std::unique_ptr<CDrawScreenDlg> screen;
+};
+
+// Every message names its cause; a failed save of the status says "Write Error!".
+void expectCauses(const std::vector<std::string>& texts, const std::string& when) {
+    const std::string cause = std::strerror(EACCES);
+    for (const std::string& text : texts) {
+        EXPECT_NE(text.find(cause), std::string::npos) << when << ": no cause in " << text;
+    }
+}
+
+bool saysWriteError(const std::vector<std::string>& texts) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const std::string& t) { return t.starts_with(kWriteErrorMessage); });
+}
+
+TEST_F(ReadOnlyDirTest, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
+    start();
+    const std::uint32_t first = draw();
+    ASSERT_TRUE(messages.texts().empty()) << messages.texts().front();
+    ASSERT_TRUE(contains(onDisk(), first));
+
+    setWritable(dir.path(), false);
+    struct Draw {
+        std::uint32_t index;
+        std::vector<std::string> messages;
+    };
+    std::vector<Draw> draws;
+    for (int i = 0; i < 3; ++i) {
+        rollAgain();
+        messages.clear();
+        const std::uint32_t index = draw();
+        draws.push_back({index, messages.texts()});
+        const std::string when = "draw " + std::to_string(i + 2);
+        // the automatic winners file cannot be written at least
+        EXPECT_FALSE(draws.back().messages.empty()) << when << " failed silently";
+        expectCauses(draws.back().messages, when);
+    }
+    messages.clear();
+    screen->Quit();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(saysWriteError(messages.texts())) << "the save at Quit failed silently";
+    expectCauses(messages.texts(), "Quit");
+    screen.reset();
+    const std::vector<std::uint32_t> before = onDisk();
+
+    setWritable(dir.path(), true);
+    messages.clear();
+    start();
+    const std::vector<std::uint32_t> restarted = winners(screen->status());
+    EXPECT_TRUE(contains(restarted, first));
+    for (std::uint32_t index : before) {
+        EXPECT_TRUE(contains(restarted, index)) << index << " was on disk, lost at the restart";
+    }
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        EXPECT_TRUE(contains(restarted, draws[i].index) || saysWriteError(draws[i].messages))
+            << "draw " << i + 2 << " was neither kept nor reported as unsaved";
+    }
+    screen->Quit();
+}
+
+}  // namespace
+}  // namespace tavo::test
+
+// Root passes every permission check: run as an ordinary user.
+int main(int argc, char** argv) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(tavo::test::kNobody) != 0 ||
+                             ::setuid(tavo::test::kNobody) != 0)) {
+        std::perror("cannot leave root");
+        return 1;
+    }
+    unsetenv("XDG_RUNTIME_DIR");  // the one of the user who started the test
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
