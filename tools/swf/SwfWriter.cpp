@@ -257,17 +257,23 @@ void writeRgba(BitWriter& out, Rgba colour) {
 
 // ---- actions ------------------------------------------------------------------------------
 
-Actions& Actions::record(uint8_t code, const std::vector<uint8_t>& payload) {
-    bytes_.push_back(code);
-    if (code >= 0x80) {
+using movie::swf::ActionCode;
+
+Actions& Actions::record(ActionCode code, const std::vector<uint8_t>& payload) {
+    bytes_.push_back(static_cast<uint8_t>(code));
+    if (movie::swf::hasPayload(code)) {
         appendU16(bytes_, static_cast<uint16_t>(payload.size()));
         bytes_.insert(bytes_.end(), payload.begin(), payload.end());
     }
     return *this;
 }
 
-Actions& Actions::raw(uint8_t code, const std::vector<uint8_t>& payload) {
+Actions& Actions::raw(ActionCode code, const std::vector<uint8_t>& payload) {
     return record(code, payload);
+}
+
+Actions& Actions::raw(uint8_t code, const std::vector<uint8_t>& payload) {
+    return record(static_cast<ActionCode>(code), payload);
 }
 
 Actions& Actions::constantPool(const std::vector<std::string>& constants) {
@@ -276,19 +282,19 @@ Actions& Actions::constantPool(const std::vector<std::string>& constants) {
     for (const std::string& c : constants) {
         appendString(payload, c);
     }
-    return record(0x88, payload);
+    return record(ActionCode::ConstantPool, payload);
 }
 
 Actions& Actions::push(const std::string& text) {
     std::vector<uint8_t> payload{0};
     appendString(payload, text);
-    return record(0x96, payload);
+    return record(ActionCode::Push, payload);
 }
 
 Actions& Actions::push(int32_t value) {
     std::vector<uint8_t> payload{7};
     appendU32(payload, static_cast<uint32_t>(value));
-    return record(0x96, payload);
+    return record(ActionCode::Push, payload);
 }
 
 Actions& Actions::push(double value) {
@@ -298,33 +304,33 @@ Actions& Actions::push(double value) {
     std::vector<uint8_t> payload{6};
     appendU32(payload, static_cast<uint32_t>(bits >> 32));
     appendU32(payload, static_cast<uint32_t>(bits));
-    return record(0x96, payload);
+    return record(ActionCode::Push, payload);
 }
 
 Actions& Actions::push(bool value) {
-    return record(0x96, {5, static_cast<uint8_t>(value)});
+    return record(ActionCode::Push, {5, static_cast<uint8_t>(value)});
 }
 Actions& Actions::pushNull() {
-    return record(0x96, {2});
+    return record(ActionCode::Push, {2});
 }
 Actions& Actions::pushUndefined() {
-    return record(0x96, {3});
+    return record(ActionCode::Push, {3});
 }
 
 Actions& Actions::pushConstant(uint16_t index) {
     if (index < 256) {
-        return record(0x96, {8, static_cast<uint8_t>(index)});
+        return record(ActionCode::Push, {8, static_cast<uint8_t>(index)});
     }
     std::vector<uint8_t> payload{9};
     appendU16(payload, index);
-    return record(0x96, payload);
+    return record(ActionCode::Push, payload);
 }
 
 Actions& Actions::setVariable() {
-    return record(0x1D, {});
+    return record(ActionCode::SetVariable, {});
 }
 Actions& Actions::getVariable() {
-    return record(0x1C, {});
+    return record(ActionCode::GetVariable, {});
 }
 
 Actions& Actions::set(const std::string& name, const std::string& value) {
@@ -336,31 +342,31 @@ Actions& Actions::set(const std::string& name, int32_t value) {
 }
 
 Actions& Actions::stop() {
-    return record(0x07, {});
+    return record(ActionCode::Stop, {});
 }
 Actions& Actions::play() {
-    return record(0x06, {});
+    return record(ActionCode::Play, {});
 }
 Actions& Actions::trace() {
-    return record(0x26, {});
+    return record(ActionCode::Trace, {});
 }
 
 Actions& Actions::gotoFrame(uint16_t frame) {
     std::vector<uint8_t> payload;
     appendU16(payload, frame);
-    return record(0x81, payload);
+    return record(ActionCode::GotoFrame, payload);
 }
 
 Actions& Actions::gotoLabel(const std::string& label) {
     std::vector<uint8_t> payload;
     appendString(payload, label);
-    return record(0x8C, payload);
+    return record(ActionCode::GotoLabel, payload);
 }
 
 Actions& Actions::setTarget(const std::string& target) {
     std::vector<uint8_t> payload;
     appendString(payload, target);
-    return record(0x8B, payload);
+    return record(ActionCode::SetTarget, payload);
 }
 
 std::vector<uint8_t> Actions::encode() const {

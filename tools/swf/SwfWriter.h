@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "movie/swf/ActionCodes.h"
+
 namespace tavo::swf {
 
 constexpr int kTwipsPerPixel = 20;
@@ -220,13 +222,15 @@ public:
     Actions& setTarget(const std::string& target);
     Actions& trace();
     // Any other action: codes below 0x80 carry no payload.
+    Actions& raw(movie::swf::ActionCode code, const std::vector<uint8_t>& payload = {});
+    // A code the player may not know (damaged or future movies).
     Actions& raw(uint8_t code, const std::vector<uint8_t>& payload = {});
 
     // The action records followed by the end marker.
     std::vector<uint8_t> encode() const;
 
 private:
-    Actions& record(uint8_t code, const std::vector<uint8_t>& payload);
+    Actions& record(movie::swf::ActionCode code, const std::vector<uint8_t>& payload);
     std::vector<uint8_t> bytes_;
 };
 

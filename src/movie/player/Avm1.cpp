@@ -1,10 +1,13 @@
 #include "movie/player/Avm1.h"
 
+#include <array>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
+#include "movie/player/Avm1Exec.h"
 #include "movie/player/Clip.h"
 #include "movie/player/MoviePlayer.h"
 #include "movie/swf/BitReader.h"
@@ -12,10 +15,6 @@
 namespace tavo::movie {
 
 namespace {
-
-struct ScriptThrow {
-    Value value;
-};
 
 constexpr const char* kClipProps[] = {
     "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
@@ -55,43 +54,7 @@ double twipsToPx(double t) {
     return t / 20.0;
 }
 
-// Texts a script builds are capped, so doubling a string in a loop cannot eat the memory.
-constexpr size_t kMaxStringBytes = size_t(1) << 20;
-
-std::string joined(const std::string& a, const std::string& b) {
-    std::string out = a.substr(0, kMaxStringBytes);
-    out.append(b, 0, kMaxStringBytes - out.size());
-    return out;
-}
-
 }  // namespace
-
-struct Avm1::Context {
-    std::vector<Object*> scope;  // outermost first; global is searched after all of them
-    Clip* target = nullptr;
-    Value self;
-    std::vector<Value> registers = std::vector<Value>(4);
-    std::vector<std::string> constants;
-    Object* activation = nullptr;
-    std::vector<Value> stack;
-    std::shared_ptr<const std::vector<uint8_t>> block;
-    bool returned = false;
-    Value returnValue;
-
-    Value pop() {
-        if (stack.empty()) {
-            return {};
-        }
-        Value v = std::move(stack.back());
-        stack.pop_back();
-        return v;
-    }
-    void push(Value v) {
-        if (stack.size() < kMaxStack) {
-            stack.push_back(std::move(v));
-        }
-    }
-};
 
 void installGlobals(Avm1& vm);
 
@@ -986,804 +949,150 @@ void Avm1::run(const swf::DoAction& code, Object* clipObject) {
 }
 
 Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
-    using swf::BitReader;
+    static const auto handlers = actionHandlers();
     size_t pc = 0;
-    auto popNum = [&] { return toNumber(ctx.pop()); };
-    auto pushBool = [&](bool b) { ctx.push(version_ <= 4 ? Value(b ? 1.0 : 0.0) : Value(b)); };
-    auto clipArg = [&](const Value& v) -> Clip* {
-        if (Clip* c = clipOf(v)) {
-            return c;
-        }
-        if (v.isString() || v.isNumber()) {
-            return clipOf(resolveTarget(ctx, toString(v)));
-        }
-        return nullptr;
-    };
-    while (pc < length && !ctx.returned) {
-        ++steps_;
-        if (budgetExhausted()) {
-            return {};
-        }
-        uint8_t op = code[pc];
-        size_t len = 0;
-        size_t dataAt = pc + 1;
-        if (op >= 0x80) {
-            if (pc + 3 > length) {
-                return {};
-            }
-            len = size_t(code[pc + 1]) | size_t(code[pc + 2]) << 8;
-            dataAt = pc + 3;
-            if (dataAt + len > length) {
-                return {};
-            }
-        }
-        size_t next = dataAt + len;
-        BitReader r(code + dataAt, len);
-        if (op == 0) {
+    while (!ctx.returned) {
+        std::optional<swf::Action> a = swf::readAction(code, length, pc);
+        if (!a || a->code == swf::ActionCode::End || !charge(1)) {
             break;
         }
-        try {
-            switch (op) {
-                case 0x04:  // NextFrame
-                    if (ctx.target)
-                        player_.nextFrame(*ctx.target);
-                    break;
-                case 0x05:
-                    if (ctx.target)
-                        player_.prevFrame(*ctx.target);
-                    break;
-                case 0x06:
-                    if (ctx.target)
-                        ctx.target->playing = true;
-                    break;
-                case 0x07:
-                    if (ctx.target)
-                        ctx.target->playing = false;
-                    break;
-                case 0x08:
-                case 0x09:
-                    break;
-                case 0x0A: {  // Add
-                    double b = popNum(), a = popNum();
-                    ctx.push(Value(a + b));
-                    break;
-                }
-                case 0x0B: {
-                    double b = popNum(), a = popNum();
-                    ctx.push(Value(a - b));
-                    break;
-                }
-                case 0x0C: {
-                    double b = popNum(), a = popNum();
-                    ctx.push(Value(a * b));
-                    break;
-                }
-                case 0x0D: {
-                    double b = popNum(), a = popNum();
-                    if (b == 0 && version_ < 5) {
-                        ctx.push(Value("#ERROR#"));
-                    } else {
-                        ctx.push(Value(a / b));
-                    }
-                    break;
-                }
-                case 0x0E: {  // Equals (numbers)
-                    double b = popNum(), a = popNum();
-                    pushBool(a == b);
-                    break;
-                }
-                case 0x0F: {
-                    double b = popNum(), a = popNum();
-                    pushBool(a < b);
-                    break;
-                }
-                case 0x10: {
-                    Value b = ctx.pop(), a = ctx.pop();
-                    pushBool(toBool(a) && toBool(b));
-                    break;
-                }
-                case 0x11: {
-                    Value b = ctx.pop(), a = ctx.pop();
-                    pushBool(toBool(a) || toBool(b));
-                    break;
-                }
-                case 0x12:
-                    pushBool(!toBool(ctx.pop()));
-                    break;
-                case 0x13: {
-                    std::string b = toString(ctx.pop()), a = toString(ctx.pop());
-                    pushBool(a == b);
-                    break;
-                }
-                case 0x14:
-                case 0x31:
-                    ctx.push(Value(double(toString(ctx.pop()).size())));
-                    break;
-                case 0x15:
-                case 0x35: {  // StringExtract(string, index 1-based, count)
-                    double count = popNum(), index = popNum();
-                    std::string s = toString(ctx.pop());
-                    long i = std::isfinite(index) ? long(index) - 1 : 0;
-                    long n = std::isfinite(count) ? long(count) : 0;
-                    i = std::clamp<long>(i, 0, long(s.size()));
-                    if (n < 0 || i + n > long(s.size()))
-                        n = long(s.size()) - i;
-                    ctx.push(Value(s.substr(size_t(i), size_t(n))));
-                    break;
-                }
-                case 0x17:
-                    ctx.pop();
-                    break;
-                case 0x18: {
-                    double n = popNum();
-                    ctx.push(Value(std::isfinite(n) ? std::trunc(n) : (std::isnan(n) ? 0 : n)));
-                    break;
-                }
-                case 0x1C: {  // GetVariable
-                    std::string name = toString(ctx.pop());
-                    ctx.push(getVariableIn(ctx, name));
-                    break;
-                }
-                case 0x1D: {  // SetVariable
-                    Value v = ctx.pop();
-                    std::string name = toString(ctx.pop());
-                    setVariableIn(ctx, name, v);
-                    break;
-                }
-                case 0x20: {  // SetTarget2
-                    Value t = ctx.pop();
-                    Clip* c = t.isObject() ? clipOf(t) : clipArg(t);
-                    if (t.isString() && t.s.empty()) {
-                        c = ctx.scope.empty() || !ctx.scope.front()->clip ? nullptr
-                                                                          : ctx.scope.front()->clip;
-                    }
-                    if (c && c->object) {
-                        ctx.target = c;
-                        if (!ctx.scope.empty())
-                            ctx.scope.front() = c->object;
-                    }
-                    break;
-                }
-                case 0x21: {
-                    std::string b = toString(ctx.pop()), a = toString(ctx.pop());
-                    ctx.push(Value(joined(a, b)));
-                    break;
-                }
-                case 0x22: {  // GetProperty
-                    int index = int(popNum());
-                    Value t = ctx.pop();
-                    Clip* c = t.isString() && t.s.empty() ? ctx.target : clipArg(t);
-                    ctx.push(c ? getClipProperty(*c, index) : Value());
-                    break;
-                }
-                case 0x23: {
-                    Value v = ctx.pop();
-                    int index = int(popNum());
-                    Value t = ctx.pop();
-                    Clip* c = t.isString() && t.s.empty() ? ctx.target : clipArg(t);
-                    if (c)
-                        setClipProperty(*c, index, v);
-                    break;
-                }
-                case 0x24: {  // CloneSprite
-                    double depth = popNum();
-                    std::string name = toString(ctx.pop());
-                    Clip* src = clipArg(ctx.pop());
-                    if (src && src->parent && std::isfinite(depth)) {
-                        // script depths count from the bottom of the timeline's own range
-                        int d = int(std::clamp(depth, -16384.0, 1048575.0)) + 16384;
-                        player_.createSprite(*src->parent, src->characterId, name, d);
-                    }
-                    break;
-                }
-                case 0x25: {
-                    Clip* c = clipArg(ctx.pop());
-                    if (c && c->scripted)
-                        player_.removeClip(*c);
-                    break;
-                }
-                case 0x26: {  // Trace
-                    Value v = ctx.pop();
-                    player_.trace(v.isUndefined() ? "undefined" : toString(v));
-                    break;
-                }
-                case 0x27: {  // StartDrag: target, lock, constrain [x1 y1 x2 y2]
-                    ctx.pop();
-                    ctx.pop();
-                    if (toBool(ctx.pop())) {
-                        for (int i = 0; i < 4; ++i)
-                            ctx.pop();
-                    }
-                    break;
-                }
-                case 0x28:
-                    break;
-                case 0x29: {
-                    std::string b = toString(ctx.pop()), a = toString(ctx.pop());
-                    pushBool(a < b);
-                    break;
-                }
-                case 0x2A:
-                    throw ScriptThrow{ctx.pop()};
-                case 0x2B: {  // CastOp
-                    Value obj = ctx.pop();
-                    ctx.pop();
-                    ctx.push(obj);
-                    break;
-                }
-                case 0x2C: {  // ImplementsOp
-                    ctx.pop();
-                    double n = popNum();
-                    for (int i = 0; i < n && i < 256; ++i)
-                        ctx.pop();
-                    break;
-                }
-                case 0x30: {  // RandomNumber
-                    double max = popNum();
-                    static uint32_t seed = 12345;
-                    seed = seed * 1103515245u + 12345u;
-                    ctx.push(Value(max >= 1 ? double((seed >> 8) % uint32_t(max)) : 0.0));
-                    break;
-                }
-                case 0x32:
-                case 0x36: {
-                    std::string s = toString(ctx.pop());
-                    ctx.push(Value(s.empty() ? 0.0 : double(uint8_t(s[0]))));
-                    break;
-                }
-                case 0x33:
-                case 0x37: {
-                    int c = toInt32(ctx.pop()) & 0xFF;
-                    ctx.push(Value(std::string(1, char(c))));
-                    break;
-                }
-                case 0x34:
-                    ctx.push(Value(millisecondsPlayed()));
-                    break;
-                case 0x3A: {  // Delete
-                    std::string name = toString(ctx.pop());
-                    Value obj = ctx.pop();
-                    pushBool(obj.isObject() && obj.o->remove(name, caseInsensitive()));
-                    break;
-                }
-                case 0x3B: {
-                    std::string name = toString(ctx.pop());
-                    bool done = false;
-                    for (auto it = ctx.scope.rbegin(); it != ctx.scope.rend() && !done; ++it) {
-                        done = (*it)->remove(name, caseInsensitive());
-                    }
-                    pushBool(done);
-                    break;
-                }
-                case 0x3C: {  // DefineLocal
-                    Value v = ctx.pop();
-                    std::string name = toString(ctx.pop());
-                    Object* where = ctx.activation
-                                        ? ctx.activation
-                                        : (ctx.scope.empty() ? nullptr : ctx.scope.back());
-                    if (where)
-                        setMember(Value(where), name, v);
-                    break;
-                }
-                case 0x41: {  // DefineLocal2
-                    std::string name = toString(ctx.pop());
-                    Object* where = ctx.activation
-                                        ? ctx.activation
-                                        : (ctx.scope.empty() ? nullptr : ctx.scope.back());
-                    if (where && !where->find(name, caseInsensitive())) {
-                        bool onProto = false;
-                        for (Object* p = where->proto; p && !onProto; p = p->proto) {
-                            onProto = p->find(name, caseInsensitive());
-                        }
-                        if (!onProto || ctx.activation) {
-                            where->set(name, Value(), caseInsensitive());
-                        }
-                    }
-                    break;
-                }
-                case 0x3D: {  // CallFunction
-                    std::string name = toString(ctx.pop());
-                    double n = popNum();
-                    std::vector<Value> args;
-                    for (int i = 0; i < n && i < 256; ++i)
-                        args.push_back(ctx.pop());
-                    Value fn = getVariableIn(ctx, name);
-                    ctx.push(fn.isObject() && fn.o->isFunction()
-                                 ? callFunction(fn.o, Value(), args, ctx.target)
-                                 : Value());
-                    break;
-                }
-                case 0x3E:
-                    ctx.returnValue = ctx.pop();
-                    ctx.returned = true;
-                    break;
-                case 0x3F: {
-                    double b = popNum(), a = popNum();
-                    ctx.push(Value(std::fmod(a, b)));
-                    break;
-                }
-                case 0x40: {  // NewObject
-                    std::string name = toString(ctx.pop());
-                    double n = popNum();
-                    std::vector<Value> args;
-                    for (int i = 0; i < n && i < 256; ++i)
-                        args.push_back(ctx.pop());
-                    ctx.push(construct(getVariableIn(ctx, name), args));
-                    break;
-                }
-                case 0x42: {  // InitArray
-                    double n = popNum();
-                    std::vector<Value> items;
-                    for (int i = 0; i < n && i < 65536; ++i)
-                        items.push_back(ctx.pop());
-                    ctx.push(Value(newArray(items)));
-                    break;
-                }
-                case 0x43: {  // InitObject
-                    double n = popNum();
-                    Object* o = newObject();
-                    std::vector<std::pair<std::string, Value>> pairs;
-                    for (int i = 0; i < n && i < 65536; ++i) {
-                        Value v = ctx.pop();
-                        pairs.emplace_back(toString(ctx.pop()), v);
-                    }
-                    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
-                        o->set(it->first, it->second, caseInsensitive());
-                    }
-                    ctx.push(Value(o));
-                    break;
-                }
-                case 0x44:
-                    ctx.push(Value(typeOf(ctx.pop())));
-                    break;
-                case 0x45: {  // TargetPath
-                    Value v = ctx.pop();
-                    Clip* c = clipOf(v);
-                    ctx.push(c ? Value(targetPath(*c)) : Value());
-                    break;
-                }
-                case 0x46:
-                case 0x55: {  // Enumerate / Enumerate2
-                    Value v = ctx.pop();
-                    Value obj = op == 0x46 ? getVariableIn(ctx, toString(v)) : v;
-                    ctx.push(Value::null());
-                    // Names come out as Flash lists them: own properties newest first, then
-                    // the named children from the top depth down, then inherited ones.
-                    std::vector<std::string> names;
-                    for (Object* p = obj.isObject() ? obj.o : nullptr; p; p = p->proto) {
-                        for (auto it = p->props.rbegin(); it != p->props.rend(); ++it) {
-                            if (!it->dontEnum)
-                                names.push_back(it->name);
-                        }
-                        if (Clip* c = p->clip) {
-                            for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) {
-                                if (!it->second->name.empty())
-                                    names.push_back(it->second->name);
-                            }
-                        }
-                    }
-                    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-                        ctx.push(Value(*it));
-                    }
-                    break;
-                }
-                case 0x47: {
-                    Value b = ctx.pop(), a = ctx.pop();
-                    ctx.push(add2(a, b));
-                    break;
-                }
-                case 0x48: {
-                    Value b = ctx.pop(), a = ctx.pop();
-                    ctx.push(compareLess(a, b));
-                    break;
-                }
-                case 0x67: {  // Greater
-                    Value b = ctx.pop(), a = ctx.pop();
-                    ctx.push(compareLess(b, a));
-                    break;
-                }
-                case 0x49: {
-                    Value b = ctx.pop(), a = ctx.pop();
-                    ctx.push(Value(looseEquals(a, b)));
-                    break;
-                }
-                case 0x66: {  // StrictEquals
-                    Value b = ctx.pop(), a = ctx.pop();
-                    ctx.push(Value(a.type == b.type && looseEquals(a, b)));
-                    break;
-                }
-                case 0x68: {
-                    std::string b = toString(ctx.pop()), a = toString(ctx.pop());
-                    ctx.push(Value(a > b));
-                    break;
-                }
-                case 0x4A:
-                    ctx.push(Value(toNumber(ctx.pop())));
-                    break;
-                case 0x4B:
-                    ctx.push(Value(toString(ctx.pop())));
-                    break;
-                case 0x4C: {
-                    Value v = ctx.stack.empty() ? Value() : ctx.stack.back();
-                    ctx.push(v);
-                    break;
-                }
-                case 0x4D: {
-                    Value b = ctx.pop(), a = ctx.pop();
-                    ctx.push(b);
-                    ctx.push(a);
-                    break;
-                }
-                case 0x4E: {  // GetMember
-                    Value name = ctx.pop();
-                    Value obj = ctx.pop();
-                    ctx.push(getMember(obj, toString(name)));
-                    break;
-                }
-                case 0x4F: {  // SetMember
-                    Value v = ctx.pop();
-                    Value name = ctx.pop();
-                    Value obj = ctx.pop();
-                    setMember(obj, toString(name), v);
-                    break;
-                }
-                case 0x50:
-                    ctx.push(Value(popNum() + 1));
-                    break;
-                case 0x51:
-                    ctx.push(Value(popNum() - 1));
-                    break;
-                case 0x52:
-                case 0x53: {  // CallMethod / NewMethod
-                    Value nameV = ctx.pop();
-                    Value obj = ctx.pop();
-                    double n = popNum();
-                    std::vector<Value> args;
-                    for (int i = 0; i < n && i < 256; ++i)
-                        args.push_back(ctx.pop());
-                    std::string name = nameV.isUndefined() ? "" : toString(nameV);
-                    Value fn = name.empty() ? obj : getMember(obj, name);
-                    if (op == 0x53) {
-                        ctx.push(construct(fn, args));
-                    } else if (fn.isObject() && fn.o->isFunction()) {
-                        Value self = name.empty() ? Value() : obj;
-                        ctx.push(callFunction(fn.o, self, args, ctx.target));
-                    } else {
-                        ctx.push(Value());
-                    }
-                    break;
-                }
-                case 0x54: {  // InstanceOf
-                    Value ctor = ctx.pop();
-                    Value obj = ctx.pop();
-                    Value proto = getMember(ctor, "prototype");
-                    bool is = false;
-                    if (obj.isObject() && proto.isObject()) {
-                        for (Object* p = obj.o->proto; p && !is; p = p->proto)
-                            is = p == proto.o;
-                    }
-                    ctx.push(Value(is));
-                    break;
-                }
-                case 0x60:
-                case 0x61:
-                case 0x62:
-                case 0x63:
-                case 0x64:
-                case 0x65: {
-                    int32_t b = toInt32(ctx.pop()), a = toInt32(ctx.pop());
-                    double res = 0;
-                    switch (op) {
-                        case 0x60:
-                            res = double(a & b);
-                            break;
-                        case 0x61:
-                            res = double(a | b);
-                            break;
-                        case 0x62:
-                            res = double(a ^ b);
-                            break;
-                        case 0x63:
-                            res = double(int32_t(uint32_t(a) << (b & 31)));
-                            break;
-                        case 0x64:
-                            res = double(a >> (b & 31));
-                            break;
-                        default:
-                            res = double(uint32_t(a) >> (b & 31));
-                            break;
-                    }
-                    ctx.push(Value(res));
-                    break;
-                }
-                case 0x69: {  // Extends
-                    Value super = ctx.pop();
-                    Value sub = ctx.pop();
-                    if (sub.isObject() && super.isObject()) {
-                        Object* p = newObject();
-                        Value sp = getMember(super, "prototype");
-                        p->proto = sp.isObject() ? sp.o : objectProto_;
-                        p->set("__constructor__", super, false);
-                        setMember(sub, "prototype", Value(p));
-                    }
-                    break;
-                }
-                case 0x81: {  // GotoFrame
-                    uint16_t f = r.u16();
-                    if (ctx.target)
-                        player_.gotoFrame(*ctx.target, f, false);
-                    break;
-                }
-                case 0x83:  // GetURL: no network
-                case 0x9A:
-                    if (op == 0x9A) {
-                        ctx.pop();
-                        ctx.pop();
-                    }
-                    break;
-                case 0x87: {  // StoreRegister
-                    uint8_t reg = r.u8();
-                    if (reg < ctx.registers.size()) {
-                        ctx.registers[reg] = ctx.stack.empty() ? Value() : ctx.stack.back();
-                    }
-                    break;
-                }
-                case 0x88: {  // ConstantPool
-                    uint16_t n = r.u16();
-                    ctx.constants.clear();
-                    for (uint16_t i = 0; i < n && !r.atEnd(); ++i) {
-                        ctx.constants.push_back(r.cstring());
-                    }
-                    break;
-                }
-                case 0x8A: {  // WaitForFrame: every frame is loaded
-                    r.u16();
-                    break;
-                }
-                case 0x8D:
-                    ctx.pop();
-                    break;
-                case 0x8B: {  // SetTarget
-                    std::string path = r.cstring();
-                    Clip* c = nullptr;
-                    if (path.empty()) {
-                        c = ctx.scope.empty() ? nullptr : ctx.scope.front()->clip;
-                        // back to the clip the script belongs to
-                        c = ctx.self.isObject() && ctx.self.o->clip ? ctx.self.o->clip : c;
-                    } else {
-                        c = clipOf(resolveTarget(ctx, path));
-                    }
-                    if (c && c->object) {
-                        ctx.target = c;
-                        if (!ctx.scope.empty())
-                            ctx.scope.front() = c->object;
-                    }
-                    break;
-                }
-                case 0x8C: {  // GotoLabel
-                    std::string label = r.cstring();
-                    if (ctx.target && ctx.target->timeline) {
-                        int f = ctx.target->timeline->frameOfLabel(label);
-                        if (f >= 0)
-                            player_.gotoFrame(*ctx.target, f, false);
-                    }
-                    break;
-                }
-                case 0x9F: {  // GotoFrame2
-                    uint8_t flags = r.u8();
-                    int bias = (flags & 2) ? r.u16() : 0;
-                    bool play = flags & 1;
-                    Value f = ctx.pop();
-                    Clip* c = ctx.target;
-                    int frame = -1;
-                    if (f.isString()) {
-                        std::string s = f.s;
-                        size_t colon = s.rfind(':');
-                        if (colon != std::string::npos) {
-                            c = clipOf(resolveTarget(ctx, s.substr(0, colon)));
-                            s = s.substr(colon + 1);
-                        }
-                        double n = stringToNumber(s, version_);
-                        if (c && c->timeline) {
-                            frame = std::isfinite(n) ? int(n) - 1 : c->timeline->frameOfLabel(s);
-                        }
-                    } else {
-                        double n = toNumber(f);
-                        frame = std::isfinite(n) ? int(n) - 1 : -1;
-                    }
-                    if (c && frame >= 0)
-                        player_.gotoFrame(*c, frame + bias, play);
-                    break;
-                }
-                case 0x8E:
-                case 0x9B: {  // DefineFunction2 / DefineFunction
-                    auto fc = std::make_shared<FunctionCode>();
-                    std::string name = r.cstring();
-                    uint16_t nParams = r.u16();
-                    if (op == 0x8E) {
-                        fc->v2 = true;
-                        fc->registerCount = r.u8();
-                        fc->flags = r.u16();
-                        for (uint16_t i = 0; i < nParams; ++i) {
-                            fc->paramRegisters.push_back(r.u8());
-                            fc->params.push_back(r.cstring());
-                        }
-                    } else {
-                        for (uint16_t i = 0; i < nParams; ++i)
-                            fc->params.push_back(r.cstring());
-                    }
-                    uint16_t size = r.u16();
-                    if (next + size > length) {
-                        return {};
-                    }
-                    fc->block = ctx.block;
-                    fc->start = size_t((code + next) - ctx.block->data());
-                    fc->length = size;
-                    fc->constants = ctx.constants;
-                    Object* fn = heap_.make(Object::Kind::Function, functionProto_);
-                    fn->code = fc;
-                    fn->scope = ctx.scope;
-                    fn->definedIn = ctx.target;
-                    Object* proto = newObject();
-                    proto->set("constructor", Value(fn), false);
-                    proto->props.back().dontEnum = true;
-                    fn->props.push_back({"prototype", Value(proto), true});
-                    if (name.empty()) {
-                        ctx.push(Value(fn));
-                    } else {
-                        Object* where = ctx.activation
-                                            ? ctx.activation
-                                            : (ctx.scope.empty() ? nullptr : ctx.scope.front());
-                        if (where)
-                            setMember(Value(where), name, Value(fn));
-                    }
-                    next += size;
-                    break;
-                }
-                case 0x8F: {  // Try
-                    uint8_t flags = r.u8();
-                    uint16_t trySize = r.u16(), catchSize = r.u16(), finallySize = r.u16();
-                    std::string catchName;
-                    uint8_t catchReg = 0;
-                    if (flags & 4)
-                        catchReg = r.u8();
-                    else
-                        catchName = r.cstring();
-                    size_t at = next;
-                    if (at + size_t(trySize) + catchSize + finallySize > length)
-                        return {};
-                    try {
-                        execute(ctx, code + at, trySize);
-                    } catch (const ScriptThrow& t) {
-                        if (!(flags & 1))
-                            throw;
-                        if (flags & 4) {
-                            if (catchReg < ctx.registers.size())
-                                ctx.registers[catchReg] = t.value;
-                        } else {
-                            setVariableIn(ctx, catchName, t.value);
-                        }
-                        execute(ctx, code + at + trySize, catchSize);
-                    }
-                    if (flags & 2)
-                        execute(ctx, code + at + trySize + catchSize, finallySize);
-                    next = at + trySize + catchSize + finallySize;
-                    break;
-                }
-                case 0x94: {  // With
-                    uint16_t size = r.u16();
-                    Value obj = ctx.pop();
-                    if (next + size > length)
-                        return {};
-                    if (obj.isObject() && callDepth_ < kMaxCallDepth) {
-                        ++callDepth_;
-                        ctx.scope.push_back(obj.o);
-                        execute(ctx, code + next, size);
-                        ctx.scope.pop_back();
-                        --callDepth_;
-                    }
-                    next += size;
-                    break;
-                }
-                case 0x96: {  // Push
-                    while (!r.atEnd()) {
-                        uint8_t type = r.u8();
-                        switch (type) {
-                            case 0:
-                                ctx.push(Value(r.cstring()));
-                                break;
-                            case 1:
-                                ctx.push(Value(double(r.f32())));
-                                break;
-                            case 2:
-                                ctx.push(Value::null());
-                                break;
-                            case 3:
-                                ctx.push(Value());
-                                break;
-                            case 4: {
-                                uint8_t reg = r.u8();
-                                ctx.push(reg < ctx.registers.size() ? ctx.registers[reg] : Value());
-                                break;
-                            }
-                            case 5:
-                                ctx.push(Value(r.u8() != 0));
-                                break;
-                            case 6:
-                                ctx.push(Value(r.f64()));
-                                break;
-                            case 7:
-                                ctx.push(Value(double(r.s32())));
-                                break;
-                            case 8:
-                            case 9: {
-                                size_t i = type == 8 ? r.u8() : r.u16();
-                                ctx.push(i < ctx.constants.size() ? Value(ctx.constants[i])
-                                                                  : Value());
-                                break;
-                            }
-                            default:
-                                throw swf::ParseError("bad push type");
-                        }
-                    }
-                    break;
-                }
-                case 0x99: {  // Jump
-                    int16_t off = r.s16();
-                    long to = long(next) + off;
-                    if (to < 0 || size_t(to) > length)
-                        return {};
-                    next = size_t(to);
-                    break;
-                }
-                case 0x9D: {  // If
-                    int16_t off = r.s16();
-                    if (toBool(ctx.pop())) {
-                        long to = long(next) + off;
-                        if (to < 0 || size_t(to) > length)
-                            return {};
-                        next = size_t(to);
-                    }
-                    break;
-                }
-                case 0x9E: {  // Call: run the frame's actions
-                    Value f = ctx.pop();
-                    Clip* c = ctx.target;
-                    std::string s = toString(f);
-                    size_t colon = s.rfind(':');
-                    if (colon != std::string::npos) {
-                        c = clipOf(resolveTarget(ctx, s.substr(0, colon)));
-                        s = s.substr(colon + 1);
-                    }
-                    if (c && c->timeline && c->object) {
-                        double n = stringToNumber(s, version_);
-                        int frame = std::isfinite(n) ? int(n) - 1 : c->timeline->frameOfLabel(s);
-                        if (frame >= 0 && frame < c->frameCount() && callDepth_ < kMaxCallDepth) {
-                            for (const auto& tag : c->timeline->frames[size_t(frame)].tags) {
-                                if (auto* a = std::get_if<swf::DoAction>(&tag)) {
-                                    Context sub;
-                                    sub.block = a->code;
-                                    sub.target = c;
-                                    sub.scope.push_back(c->object);
-                                    sub.self = Value(c->object);
-                                    ++callDepth_;
-                                    execute(sub, a->code->data(), a->code->size());
-                                    --callDepth_;
-                                }
-                            }
-                        }
-                    }
-                    break;
-                }
-                default:
-                    break;  // unknown actions are skipped
+        Step s{a->code, code, length, a->next, swf::BitReader(a->payload, a->payloadSize)};
+        if (Handler h = handlers[size_t(a->code)]) {
+            try {
+                (this->*h)(ctx, s);
+            } catch (const swf::ParseError&) {
+                break;  // a damaged action ends the block
             }
-        } catch (const swf::ParseError&) {
-            return {};  // a damaged action ends the block
         }
-        pc = next;
+        if (s.stop) {
+            break;
+        }
+        pc = s.next;
     }
     return {};
+}
+
+// Unknown actions have no handler and are skipped.
+std::array<Avm1::Handler, 256> Avm1::actionHandlers() {
+    std::array<Handler, 256> t{};
+    t[uint8_t(swf::ActionCode::NextFrame)] = &Avm1::actionNextFrame;
+    t[uint8_t(swf::ActionCode::PreviousFrame)] = &Avm1::actionPreviousFrame;
+    t[uint8_t(swf::ActionCode::Play)] = &Avm1::actionPlay;
+    t[uint8_t(swf::ActionCode::Stop)] = &Avm1::actionStop;
+    t[uint8_t(swf::ActionCode::ToggleQuality)] = &Avm1::actionToggleQuality;
+    t[uint8_t(swf::ActionCode::StopSounds)] = &Avm1::actionToggleQuality;
+    t[uint8_t(swf::ActionCode::Add)] = &Avm1::actionAdd;
+    t[uint8_t(swf::ActionCode::Subtract)] = &Avm1::actionSubtract;
+    t[uint8_t(swf::ActionCode::Multiply)] = &Avm1::actionMultiply;
+    t[uint8_t(swf::ActionCode::Divide)] = &Avm1::actionDivide;
+    t[uint8_t(swf::ActionCode::Equals)] = &Avm1::actionEquals;
+    t[uint8_t(swf::ActionCode::Less)] = &Avm1::actionLess;
+    t[uint8_t(swf::ActionCode::And)] = &Avm1::actionAnd;
+    t[uint8_t(swf::ActionCode::Or)] = &Avm1::actionOr;
+    t[uint8_t(swf::ActionCode::Not)] = &Avm1::actionNot;
+    t[uint8_t(swf::ActionCode::StringEquals)] = &Avm1::actionStringEquals;
+    t[uint8_t(swf::ActionCode::StringLength)] = &Avm1::actionStringLength;
+    t[uint8_t(swf::ActionCode::MbStringLength)] = &Avm1::actionStringLength;
+    t[uint8_t(swf::ActionCode::StringExtract)] = &Avm1::actionStringExtract;
+    t[uint8_t(swf::ActionCode::MbStringExtract)] = &Avm1::actionStringExtract;
+    t[uint8_t(swf::ActionCode::Pop)] = &Avm1::actionPop;
+    t[uint8_t(swf::ActionCode::ToInteger)] = &Avm1::actionToInteger;
+    t[uint8_t(swf::ActionCode::GetVariable)] = &Avm1::actionGetVariable;
+    t[uint8_t(swf::ActionCode::SetVariable)] = &Avm1::actionSetVariable;
+    t[uint8_t(swf::ActionCode::SetTarget2)] = &Avm1::actionSetTarget2;
+    t[uint8_t(swf::ActionCode::StringAdd)] = &Avm1::actionStringAdd;
+    t[uint8_t(swf::ActionCode::GetProperty)] = &Avm1::actionGetProperty;
+    t[uint8_t(swf::ActionCode::SetProperty)] = &Avm1::actionSetProperty;
+    t[uint8_t(swf::ActionCode::CloneSprite)] = &Avm1::actionCloneSprite;
+    t[uint8_t(swf::ActionCode::RemoveSprite)] = &Avm1::actionRemoveSprite;
+    t[uint8_t(swf::ActionCode::Trace)] = &Avm1::actionTrace;
+    t[uint8_t(swf::ActionCode::StartDrag)] = &Avm1::actionStartDrag;
+    t[uint8_t(swf::ActionCode::EndDrag)] = &Avm1::actionEndDrag;
+    t[uint8_t(swf::ActionCode::StringLess)] = &Avm1::actionStringLess;
+    t[uint8_t(swf::ActionCode::Throw)] = &Avm1::actionThrow;
+    t[uint8_t(swf::ActionCode::CastOp)] = &Avm1::actionCastOp;
+    t[uint8_t(swf::ActionCode::ImplementsOp)] = &Avm1::actionImplementsOp;
+    t[uint8_t(swf::ActionCode::RandomNumber)] = &Avm1::actionRandomNumber;
+    t[uint8_t(swf::ActionCode::CharToAscii)] = &Avm1::actionCharToAscii;
+    t[uint8_t(swf::ActionCode::MbCharToAscii)] = &Avm1::actionCharToAscii;
+    t[uint8_t(swf::ActionCode::AsciiToChar)] = &Avm1::actionAsciiToChar;
+    t[uint8_t(swf::ActionCode::MbAsciiToChar)] = &Avm1::actionAsciiToChar;
+    t[uint8_t(swf::ActionCode::GetTime)] = &Avm1::actionGetTime;
+    t[uint8_t(swf::ActionCode::Delete)] = &Avm1::actionDelete;
+    t[uint8_t(swf::ActionCode::Delete2)] = &Avm1::actionDelete2;
+    t[uint8_t(swf::ActionCode::DefineLocal)] = &Avm1::actionDefineLocal;
+    t[uint8_t(swf::ActionCode::DefineLocal2)] = &Avm1::actionDefineLocal2;
+    t[uint8_t(swf::ActionCode::CallFunction)] = &Avm1::actionCallFunction;
+    t[uint8_t(swf::ActionCode::Return)] = &Avm1::actionReturn;
+    t[uint8_t(swf::ActionCode::Modulo)] = &Avm1::actionModulo;
+    t[uint8_t(swf::ActionCode::NewObject)] = &Avm1::actionNewObject;
+    t[uint8_t(swf::ActionCode::InitArray)] = &Avm1::actionInitArray;
+    t[uint8_t(swf::ActionCode::InitObject)] = &Avm1::actionInitObject;
+    t[uint8_t(swf::ActionCode::TypeOf)] = &Avm1::actionTypeOf;
+    t[uint8_t(swf::ActionCode::TargetPath)] = &Avm1::actionTargetPath;
+    t[uint8_t(swf::ActionCode::Enumerate)] = &Avm1::actionEnumerate;
+    t[uint8_t(swf::ActionCode::Enumerate2)] = &Avm1::actionEnumerate;
+    t[uint8_t(swf::ActionCode::Add2)] = &Avm1::actionAdd2;
+    t[uint8_t(swf::ActionCode::Less2)] = &Avm1::actionLess2;
+    t[uint8_t(swf::ActionCode::Greater)] = &Avm1::actionGreater;
+    t[uint8_t(swf::ActionCode::Equals2)] = &Avm1::actionEquals2;
+    t[uint8_t(swf::ActionCode::StrictEquals)] = &Avm1::actionStrictEquals;
+    t[uint8_t(swf::ActionCode::StringGreater)] = &Avm1::actionStringGreater;
+    t[uint8_t(swf::ActionCode::ToNumber)] = &Avm1::actionToNumber;
+    t[uint8_t(swf::ActionCode::ToString)] = &Avm1::actionToString;
+    t[uint8_t(swf::ActionCode::PushDuplicate)] = &Avm1::actionPushDuplicate;
+    t[uint8_t(swf::ActionCode::StackSwap)] = &Avm1::actionStackSwap;
+    t[uint8_t(swf::ActionCode::GetMember)] = &Avm1::actionGetMember;
+    t[uint8_t(swf::ActionCode::SetMember)] = &Avm1::actionSetMember;
+    t[uint8_t(swf::ActionCode::Increment)] = &Avm1::actionIncrement;
+    t[uint8_t(swf::ActionCode::Decrement)] = &Avm1::actionDecrement;
+    t[uint8_t(swf::ActionCode::CallMethod)] = &Avm1::actionCallMethod;
+    t[uint8_t(swf::ActionCode::NewMethod)] = &Avm1::actionCallMethod;
+    t[uint8_t(swf::ActionCode::InstanceOf)] = &Avm1::actionInstanceOf;
+    t[uint8_t(swf::ActionCode::BitAnd)] = &Avm1::actionBitAnd;
+    t[uint8_t(swf::ActionCode::BitOr)] = &Avm1::actionBitAnd;
+    t[uint8_t(swf::ActionCode::BitXor)] = &Avm1::actionBitAnd;
+    t[uint8_t(swf::ActionCode::BitLShift)] = &Avm1::actionBitAnd;
+    t[uint8_t(swf::ActionCode::BitRShift)] = &Avm1::actionBitAnd;
+    t[uint8_t(swf::ActionCode::BitURShift)] = &Avm1::actionBitAnd;
+    t[uint8_t(swf::ActionCode::Extends)] = &Avm1::actionExtends;
+    t[uint8_t(swf::ActionCode::GotoFrame)] = &Avm1::actionGotoFrame;
+    t[uint8_t(swf::ActionCode::GetUrl)] = &Avm1::actionGetUrl;
+    t[uint8_t(swf::ActionCode::GetUrl2)] = &Avm1::actionGetUrl;
+    t[uint8_t(swf::ActionCode::StoreRegister)] = &Avm1::actionStoreRegister;
+    t[uint8_t(swf::ActionCode::ConstantPool)] = &Avm1::actionConstantPool;
+    t[uint8_t(swf::ActionCode::WaitForFrame)] = &Avm1::actionWaitForFrame;
+    t[uint8_t(swf::ActionCode::WaitForFrame2)] = &Avm1::actionWaitForFrame2;
+    t[uint8_t(swf::ActionCode::SetTarget)] = &Avm1::actionSetTarget;
+    t[uint8_t(swf::ActionCode::GotoLabel)] = &Avm1::actionGotoLabel;
+    t[uint8_t(swf::ActionCode::GotoFrame2)] = &Avm1::actionGotoFrame2;
+    t[uint8_t(swf::ActionCode::DefineFunction2)] = &Avm1::actionDefineFunction2;
+    t[uint8_t(swf::ActionCode::DefineFunction)] = &Avm1::actionDefineFunction2;
+    t[uint8_t(swf::ActionCode::Try)] = &Avm1::actionTry;
+    t[uint8_t(swf::ActionCode::With)] = &Avm1::actionWith;
+    t[uint8_t(swf::ActionCode::Push)] = &Avm1::actionPush;
+    t[uint8_t(swf::ActionCode::Jump)] = &Avm1::actionJump;
+    t[uint8_t(swf::ActionCode::If)] = &Avm1::actionIf;
+    t[uint8_t(swf::ActionCode::Call)] = &Avm1::actionCall;
+    return t;
+}
+
+double Avm1::popNumber(Context& ctx) {
+    return toNumber(ctx.pop());
+}
+
+void Avm1::pushBool(Context& ctx, bool b) {
+    ctx.push(version_ <= 4 ? Value(b ? 1.0 : 0.0) : Value(b));
+}
+
+Clip* Avm1::clipArg(Context& ctx, const Value& v) {
+    if (Clip* c = clipOf(v)) {
+        return c;
+    }
+    if (v.isString() || v.isNumber()) {
+        return clipOf(resolveTarget(ctx, toString(v)));
+    }
+    return nullptr;
 }
 
 void Avm1::installBuiltins() {

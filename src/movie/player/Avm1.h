@@ -2,6 +2,7 @@
 // The ActionScript 1/2 interpreter (AVM1). Runs action blocks on behalf of clips, with a
 // step budget per run and a call depth limit so hostile movies cannot hang the player.
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -80,7 +81,107 @@ public:
 
 private:
     struct Context;
+    struct Step;
+    // Fetches each action of the block, charges the step budget and runs its handler.
     Value execute(Context& ctx, const uint8_t* code, size_t length);
+    using Handler = void (Avm1::*)(Context& ctx, Step& s);
+    static std::array<Handler, 256> actionHandlers();
+    double popNumber(Context& ctx);
+    void pushBool(Context& ctx, bool b);          // SWF 4 scripts see 1 and 0
+    Clip* clipArg(Context& ctx, const Value& v);  // a clip value or a target path
+
+    // One handler per action, by family (Avm1Timeline.cpp, Avm1Operators.cpp,
+    // Avm1Objects.cpp, Avm1Functions.cpp).
+    // Timeline
+    void actionNextFrame(Context& ctx, Step& s);
+    void actionPreviousFrame(Context& ctx, Step& s);
+    void actionPlay(Context& ctx, Step& s);
+    void actionStop(Context& ctx, Step& s);
+    void actionToggleQuality(Context& ctx, Step& s);
+    void actionSetTarget2(Context& ctx, Step& s);
+    void actionGetProperty(Context& ctx, Step& s);
+    void actionSetProperty(Context& ctx, Step& s);
+    void actionCloneSprite(Context& ctx, Step& s);
+    void actionRemoveSprite(Context& ctx, Step& s);
+    void actionTrace(Context& ctx, Step& s);
+    void actionStartDrag(Context& ctx, Step& s);
+    void actionEndDrag(Context& ctx, Step& s);
+    void actionRandomNumber(Context& ctx, Step& s);
+    void actionGetTime(Context& ctx, Step& s);
+    void actionTargetPath(Context& ctx, Step& s);
+    void actionGotoFrame(Context& ctx, Step& s);
+    void actionGetUrl(Context& ctx, Step& s);
+    void actionWaitForFrame(Context& ctx, Step& s);
+    void actionWaitForFrame2(Context& ctx, Step& s);
+    void actionSetTarget(Context& ctx, Step& s);
+    void actionGotoLabel(Context& ctx, Step& s);
+    void actionGotoFrame2(Context& ctx, Step& s);
+    void actionCall(Context& ctx, Step& s);
+    // Operators
+    void actionAdd(Context& ctx, Step& s);
+    void actionSubtract(Context& ctx, Step& s);
+    void actionMultiply(Context& ctx, Step& s);
+    void actionDivide(Context& ctx, Step& s);
+    void actionEquals(Context& ctx, Step& s);
+    void actionLess(Context& ctx, Step& s);
+    void actionAnd(Context& ctx, Step& s);
+    void actionOr(Context& ctx, Step& s);
+    void actionNot(Context& ctx, Step& s);
+    void actionStringEquals(Context& ctx, Step& s);
+    void actionStringLength(Context& ctx, Step& s);
+    void actionStringExtract(Context& ctx, Step& s);
+    void actionToInteger(Context& ctx, Step& s);
+    void actionStringAdd(Context& ctx, Step& s);
+    void actionStringLess(Context& ctx, Step& s);
+    void actionCharToAscii(Context& ctx, Step& s);
+    void actionAsciiToChar(Context& ctx, Step& s);
+    void actionModulo(Context& ctx, Step& s);
+    void actionAdd2(Context& ctx, Step& s);
+    void actionLess2(Context& ctx, Step& s);
+    void actionGreater(Context& ctx, Step& s);
+    void actionEquals2(Context& ctx, Step& s);
+    void actionStrictEquals(Context& ctx, Step& s);
+    void actionStringGreater(Context& ctx, Step& s);
+    void actionToNumber(Context& ctx, Step& s);
+    void actionToString(Context& ctx, Step& s);
+    void actionIncrement(Context& ctx, Step& s);
+    void actionDecrement(Context& ctx, Step& s);
+    void actionBitAnd(Context& ctx, Step& s);
+    // Objects
+    void actionPop(Context& ctx, Step& s);
+    void actionGetVariable(Context& ctx, Step& s);
+    void actionSetVariable(Context& ctx, Step& s);
+    void actionCastOp(Context& ctx, Step& s);
+    void actionImplementsOp(Context& ctx, Step& s);
+    void actionDelete(Context& ctx, Step& s);
+    void actionDelete2(Context& ctx, Step& s);
+    void actionDefineLocal(Context& ctx, Step& s);
+    void actionDefineLocal2(Context& ctx, Step& s);
+    void actionInitArray(Context& ctx, Step& s);
+    void actionInitObject(Context& ctx, Step& s);
+    void actionTypeOf(Context& ctx, Step& s);
+    void actionEnumerate(Context& ctx, Step& s);
+    void actionPushDuplicate(Context& ctx, Step& s);
+    void actionStackSwap(Context& ctx, Step& s);
+    void actionGetMember(Context& ctx, Step& s);
+    void actionSetMember(Context& ctx, Step& s);
+    void actionInstanceOf(Context& ctx, Step& s);
+    void actionExtends(Context& ctx, Step& s);
+    void actionStoreRegister(Context& ctx, Step& s);
+    void actionConstantPool(Context& ctx, Step& s);
+    void actionPush(Context& ctx, Step& s);
+    // Functions
+    void actionThrow(Context& ctx, Step& s);
+    void actionCallFunction(Context& ctx, Step& s);
+    void actionReturn(Context& ctx, Step& s);
+    void actionNewObject(Context& ctx, Step& s);
+    void actionCallMethod(Context& ctx, Step& s);
+    void actionDefineFunction2(Context& ctx, Step& s);
+    void actionTry(Context& ctx, Step& s);
+    void actionWith(Context& ctx, Step& s);
+    void actionJump(Context& ctx, Step& s);
+    void actionIf(Context& ctx, Step& s);
+
     void installBuiltins();
 
     Value getVariableIn(Context& ctx, const std::string& name);

@@ -1,0 +1,67 @@
+#pragma once
+// What the interpreter's action handlers share: the state of one running script and of the
+// action being run. Internal to the interpreter's own files.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "movie/player/Avm1.h"
+#include "movie/swf/ActionReader.h"
+#include "movie/swf/BitReader.h"
+
+namespace tavo::movie {
+
+// An ActionScript throw on its way to a catch block (or to the end of the script).
+struct ScriptThrow {
+    Value value;
+};
+
+struct Avm1::Context {
+    std::vector<Object*> scope;  // outermost first; global is searched after all of them
+    Clip* target = nullptr;
+    Value self;
+    std::vector<Value> registers = std::vector<Value>(4);
+    std::vector<std::string> constants;
+    Object* activation = nullptr;
+    std::vector<Value> stack;
+    std::shared_ptr<const std::vector<uint8_t>> block;
+    bool returned = false;
+    Value returnValue;
+
+    Value pop() {
+        if (stack.empty()) {
+            return {};
+        }
+        Value v = std::move(stack.back());
+        stack.pop_back();
+        return v;
+    }
+    void push(Value v) {
+        if (stack.size() < kMaxStack) {
+            stack.push_back(std::move(v));
+        }
+    }
+};
+
+// The action being run: its payload, and where the block goes on after it.
+struct Avm1::Step {
+    swf::ActionCode op;
+    const uint8_t* code;  // the block being run
+    size_t length;
+    size_t next;  // offset of the following action; jumps move it
+    swf::BitReader r;
+    bool stop = false;
+    void halt() { stop = true; }  // a damaged block: end it here
+};
+
+// Texts a script builds are capped, so doubling a string in a loop cannot eat the memory.
+constexpr size_t kMaxStringBytes = size_t(1) << 20;
+
+inline std::string joined(const std::string& a, const std::string& b) {
+    std::string out = a.substr(0, kMaxStringBytes);
+    out.append(b, 0, kMaxStringBytes - out.size());
+    return out;
+}
+
+}  // namespace tavo::movie
