@@ -18,7 +18,6 @@
 
 #include "app/CDrawScreenDlg.h"
 #include "app/CWinningNumbersDlg.h"
-#include "app/StatusSaver.h"
 #include "app/TavoSym.h"
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
@@ -248,7 +247,6 @@ void BM_SpaceToStopped(benchmark::State& state) {
         pumpUntil([&] { return frames.costs.size() > painted; }, 5000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
-    screen->saver().Flush();
     state.counters["winners"] = screen->status().TotalTaken();
     screen->Quit();
 }

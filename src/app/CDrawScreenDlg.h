@@ -37,7 +37,6 @@ class DesignModeHandler;
 class LevelSounds;
 class PlaySym;
 class ScreenBackground;
-class StatusSaver;
 class TavoEvent;
 class TavoSym;
 
@@ -104,9 +103,15 @@ public:
     DrawController& controller() { return controller_; }
     DrawState& drawState() { return controller_.state(); }
     ScreenFlags& flags() { return flags_; }
-    GradeInfo& currentLevel() { return *controller_.state().currentLevel; }
-    // Makes a level of status.levels current for the screen and the status (no ApplyLevel).
-    void setCurrentLevel(int levelIndex);
+    GradeInfo& currentLevel() { return status_.currentLevel(); }
+    // Every level change goes through here (Restart, the settings window closing, leaving
+    // design mode, the winners list's Clear, a level chosen in design mode): the level at
+    // `levelIndex` becomes current with its rows filling afresh, the draw state starts over,
+    // and the level is presented (everything redone when redoAll, else what differs from
+    // the level shown before).
+    void SwitchLevel(int levelIndex, bool redoAll = false);
+    // True when the operator may draw: nothing but the draw screen has their attention.
+    bool drawAllowed() const override;
 
     BulletinBoard* board() const { return board_; }
     TavoSym* bannerWindow() const { return banner_; }
@@ -123,6 +128,7 @@ public:
     std::vector<TavoSym*> ListSymbols(int n);
     void PostToSymbols(MessageCode code, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
 
+    // Presents a level, redoing what differs from `old` (everything when old is null).
     void ApplyLevel(GradeInfo& level, const GradeInfo* old);
     // Redraws the current level's background picture (or loads its movie) and repaints.
     void RenderBackground();
@@ -141,9 +147,6 @@ public:
     // there is no handler or it refused.
     bool EnterDesignMode(int levelIndex);
 
-    // The winners were saved after the last draw (for tests and benchmarks).
-    StatusSaver& saver() { return *saver_; }
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -158,10 +161,9 @@ private:
     void showBoard(int) override { ShowBoard(); }
     void hideBoard() override { HideBoard(); }
     void restartScroll() override;
-    void applyLevel(GradeInfo& level, const GradeInfo* old) override { ApplyLevel(level, old); }
+    void switchLevel(int index) override { SwitchLevel(index); }
     void startDrawTimer(DrawTimer id, int milliseconds) override;
     void killDrawTimer(DrawTimer id) override;
-    void winnersRecorded() override;
 
     void handleMessage(const TavoEvent& message);
     void onSymbolsReady(int kind);
@@ -177,6 +179,7 @@ private:
     void reset();
     void showHelp();
     void ApplyBackground(const GradeInfo& level);
+    void rememberShownLevel();
     // Long number store work behind the wait window with its progress bar.
     void withWaitWindow(const std::function<void()>& work);
     void openStore();
@@ -194,7 +197,10 @@ private:
     std::unique_ptr<PlaySym> playSym_;
     std::unique_ptr<ScreenBackground> background_;
     std::unique_ptr<LevelSounds> sounds_;
-    std::unique_ptr<StatusSaver> saver_;
+    // A copy of the level last presented, so a level change redoes only what differs even
+    // when the settings window has deleted the level itself.
+    std::unique_ptr<GradeInfo> shown_;
+    int shownIndex_ = -1;
     CInputLayer* inputLayer_ = nullptr;
     TavoSym* banner_ = nullptr;
     movie::CShockwaveFlash* backgroundPlayer_ = nullptr;

@@ -150,8 +150,7 @@ void CWinningNumbersDlg::ClearAllNumbers() {
         return;
     }
     status_.ClearAllTaken();
-    status_.takenMark = 0;
-    status_.firstSlot = 0;
+    status_.SaveStatus();  // on disk before the list and the screen show it
     rows_.clear();
     model_->reset();
     if (cleared_) {

@@ -14,17 +14,20 @@ namespace tavo {
 DrawController::DrawController(TavoStatus& status, NuFileDeal& store, DrawHost& host)
     : status_(status), store_(store), host_(host) {}
 
+GradeInfo& DrawController::level() const {
+    return status_.currentLevel();
+}
 int DrawController::rows() const {
-    return std::max(1, state_.currentLevel->base.onScreen);
+    return std::max(1, level().base.onScreen);
 }
 int DrawController::digits() const {
     return std::max(0, status_.numberBase.digitCount);
 }
 int DrawController::taken() const {
-    return state_.currentLevel->taken.count;
+    return level().taken.count;
 }
 int DrawController::quantity() const {
-    return state_.currentLevel->base.quantity;
+    return level().base.quantity;
 }
 
 bool DrawController::poolExhausted() const {
@@ -37,21 +40,34 @@ int DrawController::FrameOf(char c) const {
 
 std::vector<int> DrawController::FramesOf(const std::string& number) const {
     std::vector<bool> masked;
-    for (const SUINT& item : state_.currentLevel->mask.items) {
+    for (const SUINT& item : level().mask.items) {
         masked.push_back(item.value == 1);
     }
     return FramesOfNumber(number, digits(), state_.symbolsBits, masked);
 }
 
-bool DrawController::DrawOneWinner() {
-    NuRecord winner = store_.DrawNumber();
-    if (winner.index < 0) {
-        return false;
+std::vector<NuRecord> DrawController::DrawFromStore(int count) {
+    std::vector<NuRecord> winners;
+    while (int(winners.size()) < count &&
+           status_.TotalTaken() + int(winners.size()) < status_.numberBase.numberCount) {
+        NuRecord winner = store_.DrawNumber();
+        if (winner.index < 0) {
+            break;
+        }
+        store_.MarkTaken(static_cast<std::uint32_t>(winner.index));
+        winners.push_back(std::move(winner));
     }
-    state_.currentWinner = winner;
-    state_.currentLevel->taken.Add(static_cast<std::uint32_t>(winner.index));
-    store_.MarkTaken(static_cast<std::uint32_t>(winner.index));
-    return true;
+    return winners;
+}
+
+void DrawController::RecordWinners(const std::vector<NuRecord>& winners) {
+    std::vector<std::uint32_t> indices;
+    for (const NuRecord& w : winners) {
+        indices.push_back(static_cast<std::uint32_t>(w.index));
+    }
+    // A failed save is shown by the status; the winners stay drawn and on screen.
+    status_.RecordWinners(status_.currentLevelIndex, indices);
+    state_.currentWinner = winners.back();
 }
 
 void DrawController::StopRow(int row, const std::vector<int>& frames) {
@@ -68,93 +84,124 @@ void DrawController::WinnersComplete() {
 }
 
 void DrawController::Stop() {
+    if (!host_.drawAllowed()) {
+        return;
+    }
     state_.noDrawYet = false;
-    if (!state_.symbolsReady || state_.designMode || state_.stopped || !state_.currentLevel) {
+    if (!state_.symbolsReady || state_.designMode || state_.stopped ||
+        !status_.hasCurrentLevel()) {
+        return;
+    }
+    const int style = level().takeStyle.stopStyle;
+    // The digits of a number already drawn stop even when the pool has run out since.
+    if (style == kStopDigit && state_.pendingStops > 0) {
+        StopNextDigit();
         return;
     }
     if (poolExhausted()) {
         showMessage(kPoolExhaustedMessage);
         return;
     }
-    const int before = status_.TotalTaken();
-    const int style = state_.currentLevel->takeStyle.stopStyle;
-    const int d = digits();
-    const int n = rows();
-
-    if (state_.pendingStops == 0 && (style == kStopNumber || style == kStopDigit)) {
-        if (!DrawOneWinner()) {
-            showMessage(kPoolExhaustedMessage);
-            return;
-        }
-        state_.pendingStops = style == kStopDigit ? d : 1;
-    }
-
     if (style == kStopNumber) {
-        const int row = status_.CurrentSlot();
-        StopRow(row, FramesOf(state_.currentWinner.number));
-        state_.pendingStops = 0;
-        if (taken() == quantity() || row + 1 == n) {
-            state_.stopped = true;
+        StopNumber();
+    } else if (style == kStopDigit) {
+        StartDigits();
+    } else {
+        StopAllRows();
+    }
+}
+
+void DrawController::StopNumber() {
+    const std::vector<NuRecord> winners = DrawFromStore(1);
+    if (winners.empty()) {
+        showMessage(kPoolExhaustedMessage);
+        return;
+    }
+    RecordWinners(winners);
+    const int row = status_.CurrentSlot();
+    StopRow(row, FramesOf(state_.currentWinner.number));
+    if (taken() == quantity() || row + 1 == rows()) {
+        state_.stopped = true;
+    }
+    WinnersComplete();
+    AfterStop(1);
+}
+
+void DrawController::StartDigits() {
+    const std::vector<NuRecord> winners = DrawFromStore(1);
+    if (winners.empty()) {
+        showMessage(kPoolExhaustedMessage);
+        return;
+    }
+    RecordWinners(winners);
+    state_.pendingStops = digits();
+    StopNextDigit();
+}
+
+void DrawController::StopNextDigit() {
+    const int d = digits();
+    const std::vector<int> frames = FramesOf(state_.currentWinner.number);
+    const int p = state_.pendingStops;
+    if (p >= 1 && p <= d) {
+        if (level().takeStyle.digitOrder == 0) {
+            host_.postToSymbols(TM_STOP_SYMBOL, StopParam(0, d - p), frames[p - 1]);
+        } else {
+            host_.postToSymbols(TM_STOP_SYMBOL, StopParam(0, p - 1), frames[d - p]);
         }
-        host_.winnersRecorded();
+    }
+    state_.pendingStops = std::max(0, p - 1);
+    host_.soundCue(board::kCueWinner);
+    if (state_.pendingStops == 0) {
+        state_.stopped = true;
         WinnersComplete();
         AfterStop(1);
-    } else if (style == kStopDigit) {
-        const std::vector<int> frames = FramesOf(state_.currentWinner.number);
-        const int p = state_.pendingStops;
-        if (p >= 1 && p <= d) {
-            if (state_.currentLevel->takeStyle.digitOrder == 0) {
-                host_.postToSymbols(TM_STOP_SYMBOL, StopParam(0, d - p), frames[p - 1]);
-            } else {
-                host_.postToSymbols(TM_STOP_SYMBOL, StopParam(0, p - 1), frames[d - p]);
+    }
+}
+
+void DrawController::StopAllRows() {
+    const int n = rows();
+    const int q = quantity();
+    int last = n - 1;
+    if (q - taken() < n && q % n > 0) {
+        last = q % n - 1;
+    }
+    const bool isDefault = status_.currentLevelIndex == 0;
+    const int wanted = isDefault ? last + 1 : std::clamp(q - taken(), 0, last + 1);
+    const std::vector<NuRecord> winners = DrawFromStore(wanted);
+    const bool exhausted = int(winners.size()) < wanted;
+    if (!winners.empty()) {
+        const int before = taken();
+        RecordWinners(winners);
+        std::vector<bool> stoppedRows(std::size_t(n), false);
+        for (std::size_t k = 0; k < winners.size(); ++k) {
+            const int row = status_.SlotAfter(before + int(k) + 1);
+            StopRow(row, FramesOf(winners[k].number));
+            if (row >= 0 && row < n) {
+                stoppedRows[std::size_t(row)] = true;
             }
         }
-        state_.pendingStops = std::max(0, p - 1);
-        if (status_.TotalTaken() != before) {
-            host_.winnersRecorded();
-        }
-        host_.soundCue(board::kCueWinner);
-        if (state_.pendingStops == 0) {
-            state_.stopped = true;
-            WinnersComplete();
-            AfterStop(1);
-        }
-    } else {
-        const int q = quantity();
-        int last = n - 1;
-        if (q - taken() < n && q % n > 0) {
-            last = q % n - 1;
-        }
-        const bool isDefault = status_.currentLevelIndex == 0;
-        int drawn = 0;
-        for (int i = 0; i <= last; ++i) {
-            if (taken() >= q && !isDefault) {
-                break;
-            }
-            ++drawn;
-            if (poolExhausted() || !DrawOneWinner()) {
-                showMessage(kPoolExhaustedMessage);
-                // The rows stopped so far keep their winners; keep them on disk too.
-                if (status_.TotalTaken() != before) {
-                    host_.winnersRecorded();
-                    WinnersComplete();
+        if (exhausted) {
+            // Rows the pool could not fill would roll on with no winner behind them.
+            for (int row = 0; row < n; ++row) {
+                if (!stoppedRows[std::size_t(row)]) {
+                    host_.postToSymbols(TM_HIDE_ROW, row, 0);
                 }
-                return;
             }
-            StopRow(status_.CurrentSlot(), FramesOf(state_.currentWinner.number));
         }
-        state_.pendingStops = 0;
+    }
+    state_.pendingStops = 0;
+    if (!winners.empty()) {
         state_.stopped = true;
-        if (status_.TotalTaken() != before) {
-            host_.winnersRecorded();
-        }
         WinnersComplete();
-        AfterStop(drawn);
+        AfterStop(int(winners.size()));
+    }
+    if (exhausted) {
+        showMessage(kPoolExhaustedMessage);
     }
 }
 
 void DrawController::AfterStop(int drawn) {
-    const LotteryNotify& notify = state_.currentLevel->notify;
+    const LotteryNotify& notify = level().notify;
     const board::StopReaction r =
         board::AfterStop(notify.enabled != 0, notify.showMode, state_.stopped, taken(), quantity());
     if (r.cue) {
@@ -176,37 +223,38 @@ void DrawController::KillDrawTimers() {
 void DrawController::DrawCommand() {
     Stop();
     KillDrawTimers();
-    if (state_.currentLevel && state_.currentLevel->base.autoDraw == 1) {
-        host_.startDrawTimer(kShowTimer, state_.currentLevel->base.showTime);
+    if (status_.hasCurrentLevel() && level().base.autoDraw == 1) {
+        host_.startDrawTimer(kShowTimer, level().base.showTime);
     }
 }
 
 bool DrawController::Restart() {
-    if (state_.designMode || !state_.symbolsReady || !state_.stopped || !state_.currentLevel) {
+    if (!host_.drawAllowed() || state_.designMode || !state_.symbolsReady || !state_.stopped ||
+        !status_.hasCurrentLevel()) {
         return false;
     }
-    if (status_.lastLevelIndex > 0 && state_.currentLevel->finished()) {
-        if (state_.currentLevel->base.pauseAtEnd == 1) {
+    bool switched = false;
+    if (status_.lastLevelIndex > 0 && level().finished()) {
+        if (level().base.pauseAtEnd == 1) {
             return false;
         }
-        state_.previousLevel = state_.currentLevel;
-        status_.firstSlot = 0;
-        status_.takenMark = 0;
-        state_.currentLevel = status_.SelectFirstOpenLevel();
-        host_.applyLevel(*state_.currentLevel, state_.previousLevel);
+        host_.switchLevel(status_.FirstOpenLevel());  // presents it rolling, with its sound
+        switched = true;
     }
-    if (board::HiddenOnRestart(state_.currentLevel->notify.showMode)) {
+    if (board::HiddenOnRestart(level().notify.showMode)) {
         host_.hideBoard();
     }
     host_.postToSymbols(TM_ROLL, 0, 1);
     state_.stopped = false;
-    host_.soundCue(board::kCueRoll);
+    if (!switched) {
+        host_.soundCue(board::kCueRoll);
+    }
     HideSurplusRows();
     return true;
 }
 
 void DrawController::HideSurplusRows() {
-    if (state_.designMode || status_.currentLevelIndex == 0 || !state_.currentLevel) {
+    if (state_.designMode || status_.currentLevelIndex == 0 || !status_.hasCurrentLevel()) {
         return;
     }
     const int n = rows();
@@ -224,7 +272,7 @@ void DrawController::HideSurplusRows() {
 }
 
 void DrawController::OnTimer(DrawTimer id) {
-    if (!state_.currentLevel) {
+    if (!status_.hasCurrentLevel() || !host_.drawAllowed()) {
         return;
     }
     if (id == kShowTimer) {
@@ -232,7 +280,7 @@ void DrawController::OnTimer(DrawTimer id) {
             Restart();
         }
         host_.killDrawTimer(kShowTimer);
-        host_.startDrawTimer(kIntervalTimer, state_.currentLevel->base.autoInterval);
+        host_.startDrawTimer(kIntervalTimer, level().base.autoInterval);
     } else if (id == kIntervalTimer) {
         if (taken() == quantity() && state_.stopped) {
             host_.killDrawTimer(kIntervalTimer);
@@ -241,7 +289,7 @@ void DrawController::OnTimer(DrawTimer id) {
         DrawCommand();
         host_.killDrawTimer(kIntervalTimer);
         if (quantity() > taken()) {
-            host_.startDrawTimer(kShowTimer, state_.currentLevel->base.showTime);
+            host_.startDrawTimer(kShowTimer, level().base.showTime);
         }
     }
 }

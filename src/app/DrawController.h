@@ -35,11 +35,13 @@ public:
     virtual void showBoard(int drawn) = 0;
     virtual void hideBoard() = 0;
     virtual void restartScroll() = 0;
-    virtual void applyLevel(GradeInfo& level, const GradeInfo* old) = 0;
+    // Makes the level at `index` of the status current and presents it.
+    virtual void switchLevel(int index) = 0;
     virtual void startDrawTimer(DrawTimer id, int milliseconds) = 0;
     virtual void killDrawTimer(DrawTimer id) = 0;
-    // New winners are in the status: save it, so that no winner is lost if the machine dies.
-    virtual void winnersRecorded() = 0;
+    // False while anything but the bare draw screen has the operator's attention (the
+    // settings window, a dialog, design mode): no draw and no restart then, whatever asks.
+    virtual bool drawAllowed() const = 0;
 };
 
 // The screen's draw state. The draw screen and design mode read and set these flags too.
@@ -48,10 +50,8 @@ struct DrawState {
     bool symbolsReady = false;  // the playback has built or placed the symbols
     bool designMode = false;
     bool noDrawYet = true;  // until the first Stop; the bulletin board reads it
-    int pendingStops = 0;   // digits (or the one number) of currentWinner still to stop
+    int pendingStops = 0;   // digits of currentWinner still to stop (digit by digit)
     NuRecord currentWinner;
-    GradeInfo* currentLevel = nullptr;
-    GradeInfo* previousLevel = nullptr;
     std::string symbolsBits;  // characters of the current default symbol movie, frame order
 };
 
@@ -86,12 +86,20 @@ public:
     }
 
 private:
+    GradeInfo& level() const;
     int rows() const;      // N, at least 1
     int digits() const;    // D
     int taken() const;     // T
     int quantity() const;  // Q
     bool poolExhausted() const;
-    bool DrawOneWinner();
+    // Up to `count` winners from the store, marked taken there; fewer when the pool ends.
+    std::vector<NuRecord> DrawFromStore(int count);
+    // Records winners of the current level on disk; their rows stop only after this.
+    void RecordWinners(const std::vector<NuRecord>& winners);
+    void StopNumber();
+    void StartDigits();
+    void StopNextDigit();
+    void StopAllRows();
     void StopRow(int row, const std::vector<int>& frames);
     void WinnersComplete();
 

@@ -23,7 +23,7 @@ PlaySym::~PlaySym() {
 }
 
 GradeInfo& PlaySym::level() const {
-    return *status_->currentLevel;
+    return status_->currentLevel();
 }
 int PlaySym::rows() const {
     return std::max(1, level().base.onScreen);
@@ -75,7 +75,7 @@ void PlaySym::runQueue() {
 
 std::set<std::string> PlaySym::unparsedFor(const Message& m) const {
     std::set<std::string> files;
-    if (gone_ || !status_ || !status_->currentLevel) {
+    if (gone_ || !status_ || !status_->hasCurrentLevel()) {
         return files;
     }
     const bool layoutNeedsSize = level().symbol.layoutValid == 0;
@@ -147,7 +147,7 @@ void PlaySym::handle(const Message& m) {
         build();
         return;
     }
-    if (!status_ || !status_->currentLevel) {
+    if (!status_ || !status_->hasCurrentLevel()) {
         return;
     }
     switch (m.code) {
@@ -193,7 +193,7 @@ TavoSym* PlaySym::createSymbol() {
 }
 
 void PlaySym::build() {
-    if (!status_ || !status_->currentLevel) {
+    if (!status_ || !status_->hasCurrentLevel()) {
         return;
     }
     const int n = rows();

@@ -35,10 +35,10 @@ std::string DefaultSymbolPath(const TavoStatus& status, const GradeInfo& level) 
 }
 
 std::string ReadSymbolsBits(const TavoStatus& status, const SymbolBitsReader& read) {
-    if (!status.currentLevel) {
+    if (!status.hasCurrentLevel()) {
         return {};
     }
-    return readOrComplain(read, DefaultSymbolPath(status, *status.currentLevel)).value_or("");
+    return readOrComplain(read, DefaultSymbolPath(status, status.currentLevel())).value_or("");
 }
 
 std::string CheckSymbolChars(TavoStatus& status, const SymbolBitsReader& read) {

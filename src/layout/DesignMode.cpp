@@ -24,6 +24,7 @@
 #include "present/design/CSymbolFileDlg.h"
 #include "present/design/LevelEntries.h"
 #include "settings/CLevelBaseDlg.h"
+#include "settings/LevelRules.h"
 
 namespace tavo::layout {
 
@@ -116,19 +117,16 @@ bool DesignMode::enter(int levelIndex) {
         badge->show();
         badge->raise();
     }
-    if (mainTool_->level()) {
-        screen_.drawState().currentLevel = mainTool_->level();
-    }
     screen_.RenderBackground();
     mainTool_->raise();
     return true;
 }
 
 void DesignMode::SelectLevel(GradeInfo& chosen) {
-    GradeInfo* previous = screen_.drawState().currentLevel;
-    screen_.drawState().currentLevel = &chosen;
-    screen_.status().currentLevel = &chosen;
-    screen_.ApplyLevel(chosen, previous);
+    const int index = screen_.status().IndexOf(&chosen);
+    if (index >= 0) {
+        screen_.SwitchLevel(index);
+    }
 }
 
 void DesignMode::leave() {
@@ -143,20 +141,12 @@ void DesignMode::leave() {
     delete mainTool_;
     screen_.mainTool() = nullptr;
 
-    DrawState& state = screen_.drawState();
-    GradeInfo* previous = state.currentLevel;
-    state.currentLevel = screen_.status().SelectFirstOpenLevel();
-    if (state.currentLevel) {
-        screen_.ApplyLevel(*state.currentLevel, previous);
-    }
+    screen_.SwitchLevel(screen_.status().FirstOpenLevel());
     if (QWidget* settings = screen_.settingsWindow()) {
         settings->show();  // design mode was entered from the settings window
-    } else {
-        screen_.setEnabled(true);
     }
     screen_.RenderBackground();
     screen_.SoundCue(0);
-    state.stopped = false;
     screen_.RaiseWindows();
 }
 
@@ -267,6 +257,12 @@ void DesignMode::BackgroundOptions() {
 }
 
 void DesignMode::ChooseSymbolFile(int position) {
+    // Applying the new file places the symbols from the level's layout: symbols being placed
+    // keep where the operator moved them (beside their frames) only when the layout has them.
+    if (screen_.flags().layoutEditing && host_.editor().kind == EditKind::Symbols) {
+        storeSymbolLayout(level().symbol, host_.editor().targetRects(),
+                          screen_.status().numberBase.digitCount);
+    }
     // Not counted: the layout editor may be running, and its tool is what rests meanwhile.
     CAdjustToolDlg* tool = host_.editor().adjustTool();
     if (tool && position < 0) {
@@ -292,7 +288,9 @@ void DesignMode::BaseSettings() {
             MsgAnswer::Yes) {
             return;
         }
-        status.ClearAllTaken();
+        if (!clearWinnersDurably(status)) {
+            return;
+        }
     }
     BeginDialog();
     GradeInfo& current = screen_.currentLevel();

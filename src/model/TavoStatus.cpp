@@ -208,6 +208,9 @@ bool TavoStatus::LoadScheme(const std::string& path) {
         return false;
     }
     const std::size_t before = levels.size();
+    if (bytes) {
+        loadedSchemeBase_ = JournalBase(*bytes);
+    }
     if (refused || !readSucceeds([&] { readSchemeBytes(*bytes); })) {
         // A damaged working scheme makes way for the one the next save writes, kept as .bad
         // for inspection; a scheme the operator chose stays where it is.
@@ -318,12 +321,18 @@ void TavoStatus::ClearAllTaken() {
 }
 
 int TavoStatus::CurrentSlot() const {
-    if (currentLevelIndex < 0 || currentLevelIndex >= int(levels.size())) {
+    if (!hasCurrentLevel()) {
         return firstSlot;
     }
-    const GradeInfo& level = *levels[currentLevelIndex];
-    const int d = level.taken.count - takenMark;
-    const int m = level.base.onScreen;
+    return SlotAfter(currentLevel().taken.count);
+}
+
+int TavoStatus::SlotAfter(int levelWinners) const {
+    if (!hasCurrentLevel()) {
+        return firstSlot;
+    }
+    const int d = levelWinners - takenMark;
+    const int m = currentLevel().base.onScreen;
     if (m <= 1) {  // a row count below 1 never comes from the dialog; treat it as one row
         return 0;
     }

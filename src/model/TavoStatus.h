@@ -12,6 +12,7 @@
 #include "model/Archive.h"
 #include "model/GradeInfo.h"
 #include "model/OtherOption.h"
+#include "model/WinnerJournal.h"
 
 namespace tavo {
 
@@ -41,7 +42,6 @@ public:
 
     std::string schemeName = kWorkingSchemeName;
     bool saveDisabled = false;
-    GradeInfo* currentLevel = nullptr;  // points into levels
     int firstSlot = 0;
     int takenMark = 0;
     std::string programDir;
@@ -51,21 +51,45 @@ public:
     int lastLevelIndex = -1;
     int currentLevelIndex = 0;
 
-    TavoStatus() = default;
+    TavoStatus();
+    ~TavoStatus();
     TavoStatus(const TavoStatus&) = delete;
     TavoStatus& operator=(const TavoStatus&) = delete;
 
+    // Writes the status and the scheme whole and synced to disk, and starts an empty draw
+    // journal beside them. Every change to the winners other than a draw is saved with it
+    // before it is shown; a failure says "Write Error!" with its cause and returns false.
     bool SaveStatus();
     bool SaveScheme(const std::string& name);
+    // Reads the status and the scheme, then the draws journaled since they were written.
     void LoadStatus(const std::string& schemePath = {});
     bool LoadScheme(const std::string& path);
     void DeleteSavedFiles();
     void RemoveAllLevels();
+
+    // New winners of a level, on disk before this returns true: appended to the draw
+    // journal, or with a full save when no journal is open. A failure is shown and the
+    // winners stay recorded in memory.
+    bool RecordWinners(int level, std::span<const std::uint32_t> indices);
+
+    // The current level is the one index currentLevelIndex; these read it.
+    bool hasCurrentLevel() const;
+    GradeInfo& currentLevel();
+    const GradeInfo& currentLevel() const;
+    // Makes a level current: its rows fill from the first again (firstSlot 0) and only
+    // winners drawn from now on move the slot (takenMark). The index is clamped to the list.
+    void SetCurrentLevel(int index);
+    // The first level of 1..lastLevelIndex still open, else 0.
+    int FirstOpenLevel() const;
     GradeInfo* SelectFirstOpenLevel();
+    // The position of a level in `levels`, -1 when it is not listed.
+    int IndexOf(const GradeInfo* level) const;
     bool IsTaken(std::uint32_t index) const;
     int TotalTaken() const;
     void ClearAllTaken();
     int CurrentSlot() const;
+    // The row of the current level that its winner number `levelWinners` stops on.
+    int SlotAfter(int levelWinners) const;
 
     // Every winner of levels 0..lastLevelIndex: fn(level index, store index).
     template <class Fn>
@@ -93,6 +117,11 @@ private:
     // Levels 0..lastLevelIndex that exist.
     int levelLimit() const;
     void appendDefaultLevel();
+    void replayJournal(std::uint64_t schemeBase);
+    std::string journalPath() const;
+
+    std::unique_ptr<WinnerJournal> journal_;
+    std::uint64_t loadedSchemeBase_ = 0;  // hash of the scheme bytes LoadScheme last read
 };
 
 }  // namespace tavo

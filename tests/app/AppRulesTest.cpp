@@ -308,7 +308,7 @@ TEST_F(SymbolChecksTest, UnreadableMovieEndsTheCheckWithOneMessage) {
     EXPECT_EQ(CheckStartChar(status, movies.reader()), "");
     EXPECT_EQ(messages.texts(),
               (std::vector<std::string>{kIncompatibleSymbolMessage, kIncompatibleSymbolMessage}));
-    status.currentLevel = status.levels[0].get();
+    status.SetCurrentLevel(0);
     EXPECT_EQ(ReadSymbolsBits(status, movies.reader()), "");
 }
 

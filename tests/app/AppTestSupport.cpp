@@ -82,9 +82,8 @@ DrawRig::DrawRig(const std::vector<std::string>& numbers, int ordinary) {
 
 void DrawRig::Start() {
     DrawState& s = controller.state();
-    s.currentLevel = status.SelectFirstOpenLevel();
-    s.previousLevel = s.currentLevel;
-    status.takenMark = s.currentLevel->taken.count;
+    host.status = &status;
+    status.SetCurrentLevel(status.FirstOpenLevel());
     s.symbolsReady = true;
     s.symbolsBits = "0123456789";
 }

@@ -47,10 +47,14 @@ public:
     void showBoard(int drawn) override { ++boardShows; }
     void hideBoard() override { ++boardHides; }
     void restartScroll() override { ++scrollRestarts; }
-    void applyLevel(GradeInfo& level, const GradeInfo* old) override { applied.push_back(&level); }
+    // As the draw screen: the status makes the level current.
+    void switchLevel(int index) override {
+        status->SetCurrentLevel(index);
+        applied.push_back(&status->currentLevel());
+    }
     void startDrawTimer(DrawTimer id, int ms) override { timers[id] = ms; }
     void killDrawTimer(DrawTimer id) override { timers.erase(id); }
-    void winnersRecorded() override { ++saves; }
+    bool drawAllowed() const override { return allowDraw; }
 
     // The (row, bit, frame) of every TM_STOP_SYMBOL since the last clear.
     struct Stop {
@@ -59,7 +63,11 @@ public:
     };
     std::vector<Stop> stops() const;
     std::vector<int> hiddenRows() const;
-    void clear() { *this = RecordingHost(); }
+    void clear() {
+        TavoStatus* s = status;
+        *this = RecordingHost();
+        status = s;
+    }
 
     std::vector<Posted> posted;
     std::vector<int> cues;
@@ -68,7 +76,8 @@ public:
     int scrollRestarts = 0;
     std::vector<GradeInfo*> applied;
     std::map<DrawTimer, int> timers;
-    int saves = 0;
+    bool allowDraw = true;
+    TavoStatus* status = nullptr;
 };
 
 // A program directory with a store of the given numbers and a status with one default level

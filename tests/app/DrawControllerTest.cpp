@@ -8,6 +8,14 @@
 namespace tavo::test {
 namespace {
 
+// The winners a program started afresh in the rig's directory would find.
+int winnersOnDisk(const DrawRig& r) {
+    TavoStatus fresh;
+    fresh.programDir = r.status.programDir;
+    fresh.LoadStatus({});
+    return fresh.TotalTaken();
+}
+
 std::vector<std::string> range(int from, int to) {
     std::vector<std::string> out;
     for (int i = from; i <= to; ++i) {
@@ -53,7 +61,7 @@ TEST(ControllerTest, StopOneNumberAtATimeFillsRowsThenStops) {
             EXPECT_EQ(s.row, row);
         }
         EXPECT_EQ(r.controller.state().stopped, row == 2);
-        EXPECT_EQ(r.host.saves, 1) << "each winner is saved at once";
+        EXPECT_EQ(winnersOnDisk(r), row + 1) << "each winner is on disk at once";
     }
     EXPECT_TRUE(r.controller.Restart());
     EXPECT_FALSE(r.controller.state().stopped);
@@ -111,7 +119,7 @@ TEST(ControllerTest, FullLevelMovesOnOrPauses) {
     ASSERT_TRUE(r.controller.Restart());
     ASSERT_EQ(r.host.applied.size(), 1u);
     EXPECT_EQ(r.host.applied[0], &r.level(2));
-    EXPECT_EQ(r.controller.state().previousLevel, &r.level(1));
+    EXPECT_EQ(r.status.currentLevelIndex, 2);
 
     // the second level pauses at its end: no restart until the program starts again
     r.level(2).base.pauseAtEnd = 1;
@@ -134,17 +142,20 @@ TEST(ControllerTest, ExhaustedPoolRefusesWithMessage) {
     r.Start();
     MessageRecorder messages;
     r.controller.Stop();
-    // two winners stopped, the pool ran out before the third row
+    // two winners stopped, the pool ran out before the third row: that row is hidden, the
+    // screen is stopped so that Restart is accepted
     EXPECT_EQ(r.level(0).taken.count, 2);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{kPoolExhaustedMessage});
-    EXPECT_FALSE(r.controller.state().stopped);
-    EXPECT_EQ(r.host.saves, 1) << "the winners drawn before the pool ran out are saved";
+    EXPECT_TRUE(r.controller.state().stopped);
+    EXPECT_EQ(r.host.hiddenRows(), std::vector<int>{2});
+    EXPECT_EQ(winnersOnDisk(r), 2) << "the winners drawn before the pool ran out are saved";
 
     messages.clear();
+    ASSERT_TRUE(r.controller.Restart());
     r.host.clear();
     r.controller.Stop();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{kPoolExhaustedMessage});
-    EXPECT_TRUE(r.host.posted.empty());
+    EXPECT_TRUE(r.host.stops().empty());
 }
 
 TEST(ControllerTest, RefusedWhenNotReadyOrInDesignMode) {
@@ -223,6 +234,40 @@ TEST(ControllerTest, BoardShowModesAfterStop) {
         EXPECT_EQ(r.host.boardShows, c.shows);
         EXPECT_EQ(r.host.scrollRestarts, c.scrolls);
     }
+}
+
+TEST(ControllerTest, LastNumberStopsDigitByDigitWhenItEmptiesThePool) {
+    DrawRig r({"123"}, 0);
+    r.level(0).takeStyle.stopStyle = kStopDigit;
+    r.Start();
+    MessageRecorder messages;
+    for (int bit = 0; bit < 3; ++bit) {
+        r.host.clear();
+        r.controller.Stop();
+        ASSERT_EQ(r.host.stops().size(), 1u) << "digit " << bit;
+    }
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_TRUE(r.controller.state().stopped);
+    EXPECT_TRUE(r.controller.Restart());
+    r.controller.Stop();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{kPoolExhaustedMessage});
+}
+
+TEST(ControllerTest, NothingDrawsOrRollsWhileTheScreenHasNoAttention) {
+    DrawRig r(range(10, 99), 1);
+    r.level(1).base.quantity = 5;
+    r.level(1).base.autoDraw = 1;
+    r.Start();
+    r.host.allowDraw = false;
+    r.controller.Stop();
+    r.controller.DrawCommand();
+    r.controller.OnTimer(kIntervalTimer);
+    EXPECT_EQ(r.status.TotalTaken(), 0);
+    r.host.allowDraw = true;
+    r.controller.Stop();
+    r.host.allowDraw = false;
+    EXPECT_FALSE(r.controller.Restart());
+    EXPECT_EQ(r.status.TotalTaken(), 1);
 }
 
 }  // namespace

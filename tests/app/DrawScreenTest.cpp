@@ -21,7 +21,6 @@
 #include "app/CInputLayer.h"
 #include "app/CWinningNumbersDlg.h"
 #include "app/PlaySym.h"
-#include "app/StatusSaver.h"
 #include "app/TavoSym.h"
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
@@ -190,7 +189,6 @@ TEST_F(DrawScreenTest, ContextMenuOffersTheMainEntries) {
 TEST_F(DrawScreenTest, EveryDrawIsOnDiskAtOnce) {
     start();
     QTest::keyClick(screen.get(), Qt::Key_Space);
-    screen->saver().Flush();
     TavoStatus reread;
     reread.programDir = dir.path();
     reread.LoadStatus({});
@@ -377,8 +375,8 @@ TEST_F(DrawScreenTest, PlaybackMessagesInOrder) {
     start();
     TavoStatus& status = screen->status();
     status.numberBase.digitCount = 4;
-    status.currentLevel->base.onScreen = 3;
-    status.currentLevel->symbol.layoutValid = 0;
+    status.currentLevel().base.onScreen = 3;
+    status.currentLevel().symbol.layoutValid = 0;
     screen->PostToSymbols(TM_SET_COUNT, 12);
     screen->PostToSymbols(TM_PLACE_SYMBOLS);
     screen->PostToSymbols(TM_STOP_SYMBOL, DrawController::StopParam(1, 0), 7);
@@ -388,9 +386,9 @@ TEST_F(DrawScreenTest, PlaybackMessagesInOrder) {
 
     screen->PostToSymbols(TM_ROLL, 4, 0);
     screen->PostToSymbols(TM_STOP_SYMBOL, DrawController::StopParam(0, 1), 5);
-    status.currentLevel->base.onScreen = 1;
+    status.currentLevel().base.onScreen = 1;
     status.numberBase.digitCount = 6;
-    status.currentLevel->symbol.layoutValid = 0;
+    status.currentLevel().symbol.layoutValid = 0;
     screen->PostToSymbols(TM_SET_COUNT, 6);
     screen->PostToSymbols(TM_PLACE_SYMBOLS);
     all = screen->ListSymbols(12);

@@ -17,6 +17,7 @@
 #include "app/CInputLayer.h"
 #include "app/TavoSym.h"
 #include "layout/CAdjustToolDlg.h"
+#include "layout/CSelectFrame.h"
 #include "layout/DesignMode.h"
 #include "layout/GuiApp.h"
 #include "layout/LayoutStore.h"
@@ -138,6 +139,41 @@ TEST_F(DesignModeTest, PlacingSymbolsWithTheMouseStoresTheLayout) {
     EXPECT_EQ(stored.top, before.top + 15);
 }
 
+// Another symbol file while placing: the symbols are placed anew, and must stay where the
+// operator moved them, inside their frames.
+TEST_F(DesignModeTest, ChoosingASymbolFileWhilePlacingKeepsTheMovedSymbols) {
+    fs::copy_file(dir_ / "defsym.swf", dir_ / "other.swf");
+    enter();
+    screen_->OnCommand(ID_ROLLING_SYMBOL_SETTINGS);
+    LayoutEditor& editor = design_->host().editor();
+    ASSERT_GT(editor.count(), 0);
+    QWidget* first = editor.element(0).target;
+    const Rect before = rectIn(screen_.get(), first);
+    const QPoint centre = toQRect(before).center();
+    drag(centre, centre + QPoint(40, 30));
+    const Rect moved = before.translated(40, 30);
+    ASSERT_EQ(rectIn(screen_.get(), first), moved);
+    ASSERT_NE(editor.element(0).frame, nullptr);
+    const QRect frame = editor.element(0).frame->geometry();
+
+    const std::string other = (dir_ / "other.swf").string();
+    onModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("1039")->setText(QString::fromStdString(other));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    editor.adjustTool()->action(ID_CHOOSE_SYMBOL_FILE)->trigger();
+    ASSERT_EQ(screen_->currentLevel().symbol.file, other);
+    ASSERT_TRUE(waitFor([&] { return screen_->drawState().symbolsReady; }));
+    EXPECT_EQ(rectIn(screen_.get(), first), moved);
+    ASSERT_NE(editor.element(0).frame, nullptr);
+    EXPECT_EQ(editor.element(0).frame->geometry(), frame);
+
+    editor.adjustTool()->action(ID_ADJUST_QUIT)->trigger();
+    const RECT stored = screen_->currentLevel().symbol.GetBitRect(0, 0);
+    EXPECT_EQ(stored.left, moved.left);
+    EXPECT_EQ(stored.top, moved.top);
+}
+
 TEST_F(DesignModeTest, ModelessBannerWindowCountsAsAnOpenDialog) {
     enter();
     screen_->OnCommand(ID_BANNER_OPTIONS);
@@ -196,6 +232,21 @@ TEST_F(DesignModeTest, BaseSettingsAsksBeforeClearingWinners) {
     EXPECT_EQ(messages_.shown()[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(screen_->status().TotalTaken(), 1) << "No keeps the winners";
     EXPECT_EQ(design_->openDialogs(), 0);
+
+    // Yes: the winners are gone from the files too, before the dialog even opens.
+    ASSERT_TRUE(screen_->status().SaveStatus());
+    messages_.answerNext(MsgAnswer::Yes);
+    int winnersOnDisk = -1;
+    onModal([&](QWidget* dlg) {
+        TavoStatus fresh;
+        fresh.programDir = dir_.string();
+        fresh.LoadStatus();
+        winnersOnDisk = fresh.TotalTaken();
+        static_cast<QDialog*>(dlg)->reject();
+    });
+    screen_->OnCommand(ID_BASE_SETTINGS);
+    EXPECT_EQ(screen_->status().TotalTaken(), 0);
+    EXPECT_EQ(winnersOnDisk, 0);
 }
 
 TEST_F(DesignModeTest, PlacingTheBoardAndItsNumbersArea) {

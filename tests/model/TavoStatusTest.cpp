@@ -81,6 +81,9 @@ protected:
 
     void init(TavoStatus& status) const { status.programDir = dir.path(); }
     std::vector<std::string> shown() const { return messages.texts(); }
+    static bool isWriteError(const std::string& text) {
+        return text.rfind(kWriteErrorMessage, 0) == 0;
+    }
 };
 
 TEST_F(StatusFiles, FirstStartWithoutFiles) {
@@ -101,7 +104,8 @@ TEST_F(StatusFiles, RichSchemeSurvivesARestartByteForByte) {
     init(status);
     fillRich(status);
     ASSERT_TRUE(status.SaveStatus());
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"TavoStatus.dat", "default.TavoScheme"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"TavoStatus.dat", "TavoStatus.journal",
+                                                     "default.TavoScheme"}));
     const Bytes schemeFile = dir.read("default.TavoScheme");
     const Bytes statusFile = dir.read("TavoStatus.dat");
 
@@ -325,7 +329,7 @@ TEST_F(StatusFiles, LoadSchemeReplacesTheLevels) {
     status.LoadStatus();
     status.SelectFirstOpenLevel();
     status.RemoveAllLevels();
-    EXPECT_EQ(status.currentLevel, nullptr);
+    EXPECT_FALSE(status.hasCurrentLevel());
     status.LoadStatus(dir.file("event.TavoScheme"));
     EXPECT_EQ(status.levels.size(), 4u);
     EXPECT_EQ(status.lastLevelIndex, 3);
@@ -339,21 +343,28 @@ TEST_F(StatusFiles, StatusFileThatCannotBeReplacedIsAWriteError) {
     status.LoadStatus();
     messages.clear();
     EXPECT_FALSE(status.SaveStatus());
-    EXPECT_EQ(shown(), std::vector<std::string>{kWriteErrorMessage});
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(isWriteError(shown()[0]));
     EXPECT_FALSE(dir.exists("default.TavoScheme"));  // the scheme is not written then
     EXPECT_EQ(dir.names(), std::vector<std::string>{"TavoStatus.dat"});
 }
 
-TEST_F(StatusFiles, StatusFileThatCannotBeCreatedStillWritesTheScheme) {
+// A save whose temporary file cannot be created (a read-only or vanished directory) is a
+// failure the operator hears of, with the file and the cause, every time.
+TEST_F(StatusFiles, FileThatCannotBeCreatedIsAWriteErrorWithItsCause) {
     TavoStatus status;
     init(status);
     status.LoadStatus();
-    status.schemeName = dir.file("schemes/default.TavoScheme");
-    std::filesystem::create_directory(dir.file("schemes"));
-    status.programDir = dir.file("missing");  // no directory for the status file
-    EXPECT_TRUE(status.SaveStatus());
-    EXPECT_TRUE(shown().empty());
-    EXPECT_TRUE(dir.exists("schemes/default.TavoScheme"));
+    status.programDir = dir.file("missing");
+    status.schemeName = dir.file("missing/default.TavoScheme");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        messages.clear();
+        EXPECT_FALSE(status.SaveStatus());
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0], std::string(kWriteErrorMessage) + "\n" +
+                                  dir.file("missing/TavoStatus.dat") +
+                                  ": No such file or directory");
+    }
 }
 
 // A disk that fills up in the middle of a save keeps the old file whole.
@@ -378,9 +389,11 @@ TEST_F(StatusFiles, FailedWriteKeepsTheOldFile) {
     ::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(shown(), std::vector<std::string>{kWriteErrorMessage});
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(isWriteError(shown()[0]));
     EXPECT_EQ(dir.read("default.TavoScheme"), before);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"TavoStatus.dat", "default.TavoScheme"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"TavoStatus.dat", "TavoStatus.journal",
+                                                     "default.TavoScheme"}));
 }
 
 TEST_F(StatusFiles, BackupSchemeUnderAnotherName) {
@@ -391,7 +404,65 @@ TEST_F(StatusFiles, BackupSchemeUnderAnotherName) {
     ASSERT_TRUE(status.SaveScheme(dir.file("copy.TavoScheme")));
     EXPECT_EQ(dir.read("backup.TavoScheme"), dir.read("copy.TavoScheme"));
     EXPECT_FALSE(status.SaveScheme(dir.file("no/such/dir/x.TavoScheme")));
-    EXPECT_TRUE(shown().empty());
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(isWriteError(shown()[0]));
+}
+
+// Draws between two full saves live in the journal: a program killed after any of them finds
+// them all, whatever the journal's last bytes; a journal beside a scheme that someone else has
+// rewritten since is ignored.
+TEST_F(StatusFiles, JournaledDrawsSurviveAKill) {
+    const auto restart = [this] {
+        auto fresh = std::make_unique<TavoStatus>();
+        init(*fresh);
+        fresh->LoadStatus();
+        return fresh;
+    };
+    {
+        TavoStatus status;
+        init(status);
+        fillRich(status);
+        status.levels.push_back(makeLevel("extra", 5, 2, 0));
+        status.lastLevelIndex = int(status.levels.size()) - 1;
+        ASSERT_TRUE(status.SaveStatus());
+        const std::uint32_t first[] = {900, 901};
+        const std::uint32_t second[] = {902};
+        ASSERT_TRUE(status.RecordWinners(status.lastLevelIndex, first));
+        ASSERT_TRUE(status.RecordWinners(status.lastLevelIndex, second));
+        // killed here: no save, no destructor work matters
+    }
+    auto back = restart();
+    const TakedNu& taken = back->levels.back()->taken;
+    ASSERT_EQ(taken.count, 5);  // two from the scheme, three journaled
+    EXPECT_EQ(taken.items[4].value, 902u);
+
+    // a torn last record is left out, the whole ones before it stay
+    const std::string journal = dir.file(kJournalFileName);
+    std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - 5);
+    EXPECT_EQ(restart()->levels.back()->taken.count, 4);
+
+    // a scheme written by another program since: the journal no longer applies
+    TavoStatus other;
+    init(other);
+    other.LoadStatus();
+    other.levels.back()->taken.Clear();
+    ASSERT_TRUE(other.SaveScheme(other.schemeName));
+    EXPECT_EQ(restart()->levels.back()->taken.count, 0);
+}
+
+TEST_F(StatusFiles, LevelChangeStartsItsRowsAfresh) {
+    TavoStatus status;
+    init(status);
+    fillRich(status);
+    status.SetCurrentLevel(1);
+    status.firstSlot = 1;  // a centred last row of the level before
+    status.takenMark = 0;
+    status.SetCurrentLevel(2);
+    EXPECT_EQ(status.firstSlot, 0);
+    EXPECT_EQ(status.takenMark, status.levels[2]->taken.count);
+    EXPECT_EQ(status.SlotAfter(status.levels[2]->taken.count + 1), 0);
+    status.SetCurrentLevel(99);
+    EXPECT_EQ(status.currentLevelIndex, int(status.levels.size()) - 1);
 }
 
 }  // namespace
