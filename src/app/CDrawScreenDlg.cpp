@@ -23,9 +23,9 @@
 #include "app/PlaySym.h"
 #include "app/ScreenBackground.h"
 #include "app/StoreReports.h"
-#include "app/StatusSaver.h"
 #include "app/SymbolChecks.h"
 #include "app/TavoSym.h"
+#include "model/FileIO.h"
 #include "model/Paths.h"
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
@@ -79,8 +79,7 @@ CDrawScreenDlg::CDrawScreenDlg(const std::string& programDir)
       programDir_(programDir),
       controller_(status_, store_, *this),
       background_(std::make_unique<ScreenBackground>()),
-      sounds_(std::make_unique<LevelSounds>()),
-      saver_(std::make_unique<StatusSaver>(status_)) {
+      sounds_(std::make_unique<LevelSounds>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -97,8 +96,7 @@ CDrawScreenDlg::~CDrawScreenDlg() {
     timers_.clear();
     // The symbol windows are children of this window: end the playback first.
     playSym_.reset();
-    saver_->Flush();
-    if (!status_.programDir.empty()) {  // nothing was loaded before Initialize
+    if (!status_.programDir.empty() && !quit_) {  // nothing was loaded before Initialize
         status_.SaveStatus();
     }
     delete settings_;
@@ -121,11 +119,10 @@ void CDrawScreenDlg::Initialize() {
     inputLayer_->show();
 
     status_.programDir = programDir_;
+    RemoveStaleTemporaries(programDir_);
     status_.LoadStatus({});
     DrawState& state = controller_.state();
-    state.currentLevel = status_.SelectFirstOpenLevel();
-    state.previousLevel = state.currentLevel;
-    status_.takenMark = state.currentLevel->taken.count;
+    status_.SetCurrentLevel(status_.FirstOpenLevel());
 
     resolveStartupSymbol();
     state.symbolsBits = ReadSymbolsBits(status_, MovieSymbolBitsReader());
@@ -163,7 +160,7 @@ void CDrawScreenDlg::Initialize() {
     board_ = new BulletinBoard(this, store_);
     board_->SetStatus(&status_);
     board_->SetProgramDirectory(programDir_);
-    board_->SetLevel(state.currentLevel);
+    board_->SetLevel(&currentLevel());
     board_->hide();
     if (currentLevel().notify.enabled == 1 && currentLevel().notify.showMode == 2) {
         ShowBoard();
@@ -181,6 +178,7 @@ void CDrawScreenDlg::Initialize() {
     }
     startDrawTimer(kSoundTimer, 50);
     backgroundPlayer_->lower();
+    rememberShownLevel();
     update();
 
     std::string warning = CheckSymbolChars(status_, MovieSymbolBitsReader());
@@ -264,13 +262,29 @@ void CDrawScreenDlg::showButtons(bool show) {
     }
 }
 
-void CDrawScreenDlg::setCurrentLevel(int levelIndex) {
-    if (levelIndex < 0 || levelIndex >= int(status_.levels.size())) {
+void CDrawScreenDlg::SwitchLevel(int levelIndex, bool redoAll) {
+    if (status_.levels.empty()) {
         return;
     }
-    status_.currentLevelIndex = levelIndex;
-    status_.currentLevel = status_.levels[levelIndex].get();
-    controller_.state().currentLevel = status_.currentLevel;
+    DrawState& state = controller_.state();
+    const bool same = !redoAll && shown_ && levelIndex == shownIndex_;
+    status_.SetCurrentLevel(levelIndex);
+    state.stopped = state.designMode;
+    state.pendingStops = 0;
+    GradeInfo& level = currentLevel();
+    ApplyLevel(level, same ? &level : (redoAll ? nullptr : shown_.get()));
+    controller_.HideSurplusRows();
+}
+
+bool CDrawScreenDlg::drawAllowed() const {
+    return !quit_ && !settings_ && !mainTool_ && !flags_.dialogOpen && flags_.openDialogs == 0 &&
+           !controller_.state().designMode;
+}
+
+void CDrawScreenDlg::rememberShownLevel() {
+    shown_ = std::make_unique<GradeInfo>(currentLevel());
+    shown_->taken.Clear();  // only the look is compared
+    shownIndex_ = status_.currentLevelIndex;
 }
 
 const QImage& CDrawScreenDlg::backgroundImage() const {
@@ -355,14 +369,7 @@ void CDrawScreenDlg::showWinners() {
     controller_.KillDrawTimers();
     flags_.dialogOpen = true;
     CWinningNumbersDlg dialog(status_, store_, this);
-    dialog.setClearedHandler([this] {
-        DrawState& state = controller_.state();
-        state.currentLevel = status_.SelectFirstOpenLevel();
-        state.stopped = false;
-        state.pendingStops = 0;
-        ApplyLevel(*state.currentLevel, nullptr);
-        PostToSymbols(TM_ROLL, 0, 1);
-    });
+    dialog.setClearedHandler([this] { SwitchLevel(status_.FirstOpenLevel(), true); });
     dialog.exec();
     flags_.dialogOpen = false;
 }
@@ -380,15 +387,9 @@ void CDrawScreenDlg::openSettings() {
         if (!design_) {
             return false;
         }
-        // Load Scheme or Del in the settings window may have deleted the level on screen; the
-        // level switch into design mode must then redo everything instead of reading it.
-        GradeInfo*& shown = controller_.state().currentLevel;
-        const bool stillListed =
-            std::any_of(status_.levels.begin(), status_.levels.end(),
-                        [shown](const std::unique_ptr<GradeInfo>& l) { return l.get() == shown; });
-        if (!stillListed) {
-            shown = nullptr;
-        }
+        // Load Scheme or Del in the settings window may have moved or deleted the level on
+        // screen: the level design mode shows is presented afresh.
+        shownIndex_ = -1;
         return EnterDesignMode(design::levelIndexOfEntry(listPosition, status_.lastLevelIndex));
     };
     host.keysChanged = [this] { RebuildAccelerators(); };
@@ -432,10 +433,8 @@ void CDrawScreenDlg::Quit() {
     playSym_.reset();
     delete settings_;
     settings_ = nullptr;
-    // A reset deletes the saved files; a snapshot of the last draw must not bring them back.
-    saver_->Flush();
-    if (status_.saveDisabled) {
-        status_.DeleteSavedFiles();
+    if (!status_.saveDisabled) {  // a reset has deleted the saved files
+        status_.SaveStatus();
     }
     QCoreApplication::exit(0);
 }
@@ -515,12 +514,8 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
     if (dialog) {
         dialog->deleteLater();
     }
-    DrawState& state = controller_.state();
-    state.currentLevel = status_.SelectFirstOpenLevel();
-    state.previousLevel = state.currentLevel;  // the one before may have been deleted
-    state.stopped = false;
-    state.pendingStops = 0;
-    ApplyLevel(*state.currentLevel, nullptr);
+    // The window may have deleted, moved or reloaded every level, the shown one among them.
+    SwitchLevel(status_.FirstOpenLevel(), true);
 
     const int count = currentLevel().base.onScreen * status_.numberBase.digitCount;
     if (result == 0) {
@@ -561,10 +556,12 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
             HideBoard();
         }
     }
-    board_->SetLevel(state.currentLevel);
+    board_->SetLevel(&currentLevel());
     boardLevel_.reset();
     flags_.dialogOpen = false;
     setEnabled(true);
+    // Every change the window made to levels and winners is on disk before the next draw.
+    status_.SaveStatus();
 }
 
 // ---------------------------------------------------------------- input
@@ -717,7 +714,9 @@ void CDrawScreenDlg::RaiseWindows() {
             b->raise();
         }
     }
-    setEnabled(true);
+    // Under the settings window the screen stays disabled; design mode entered from it needs
+    // the screen enabled, since its tools are the screen's own windows.
+    setEnabled(!settings_ || mainTool_);
 }
 
 void CDrawScreenDlg::EnableInput(bool on) {
@@ -787,6 +786,9 @@ void CDrawScreenDlg::ApplyLevel(GradeInfo& level, const GradeInfo* old) {
         state.symbolsBits = ReadSymbolsBits(status_, MovieSymbolBitsReader());
     }
     controller_.HideSurplusRows();
+    if (&level == &currentLevel()) {
+        rememberShownLevel();
+    }
     update();
 }
 
@@ -870,10 +872,6 @@ void CDrawScreenDlg::timerEvent(QTimerEvent* e) {
     } else {
         controller_.OnTimer(id);
     }
-}
-
-void CDrawScreenDlg::winnersRecorded() {
-    saver_->SaveInBackground();
 }
 
 void CDrawScreenDlg::paintEvent(QPaintEvent* e) {
