@@ -39,7 +39,6 @@ struct FileRead {
     explicit operator bool() const { return result == ReadResult::Ok; }
     const FileBytes& operator*() const { return bytes; }
     const FileBytes* operator->() const { return &bytes; }
-    const FileBytes* operator->() const { return &bytes; }
 };
 
 // The file's bytes; TooLarge (nothing allocated) when it holds more than limit bytes.
