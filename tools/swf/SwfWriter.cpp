@@ -351,6 +351,20 @@ Actions& Actions::trace() {
     return record(ActionCode::Trace, {});
 }
 
+Actions& Actions::defineFunction(const std::string& name, const std::vector<std::string>& params,
+                                 const Actions& body) {
+    std::vector<uint8_t> payload;
+    appendString(payload, name);
+    appendU16(payload, static_cast<uint16_t>(params.size()));
+    for (const std::string& p : params) {
+        appendString(payload, p);
+    }
+    appendU16(payload, static_cast<uint16_t>(body.bytes_.size()));
+    record(ActionCode::DefineFunction, payload);
+    bytes_.insert(bytes_.end(), body.bytes_.begin(), body.bytes_.end());
+    return *this;
+}
+
 Actions& Actions::gotoFrame(uint16_t frame) {
     std::vector<uint8_t> payload;
     appendU16(payload, frame);

@@ -221,6 +221,9 @@ public:
     Actions& gotoLabel(const std::string& label);
     Actions& setTarget(const std::string& target);
     Actions& trace();
+    // DefineFunction: an anonymous one is pushed, a named one is stored under its name.
+    Actions& defineFunction(const std::string& name, const std::vector<std::string>& params,
+                            const Actions& body);
     // Any other action: codes below 0x80 carry no payload.
     Actions& raw(movie::swf::ActionCode code, const std::vector<uint8_t>& payload = {});
     // A code the player may not know (damaged or future movies).

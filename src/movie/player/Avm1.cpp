@@ -175,15 +175,7 @@ double Avm1::toNumber(const Value& v) {
 }
 
 int32_t Avm1::toInt32(const Value& v) {
-    double n = toNumber(v);
-    if (!std::isfinite(n)) {
-        return 0;
-    }
-    double m = std::fmod(std::trunc(n), 4294967296.0);
-    if (m < 0) {
-        m += 4294967296.0;
-    }
-    return int32_t(uint32_t(m));
+    return doubleToInt32(toNumber(v));
 }
 
 std::string Avm1::targetPath(const Clip& clip) const {
@@ -750,7 +742,7 @@ void Avm1::setVariableIn(Context& ctx, const std::string& name, const Value& v) 
 
 Value Avm1::getVariable(const std::string& path, Clip& base) {
     Context ctx;
-    ctx.target = &base;
+    ctx.target = ClipHandle::of(&base);
     if (base.object) {
         ctx.scope.push_back(base.object);
         ctx.self = Value(base.object);
@@ -760,7 +752,7 @@ Value Avm1::getVariable(const std::string& path, Clip& base) {
 
 void Avm1::setVariable(const std::string& path, Clip& base, const Value& v) {
     Context ctx;
-    ctx.target = &base;
+    ctx.target = ClipHandle::of(&base);
     if (base.object) {
         ctx.scope.push_back(base.object);
         ctx.self = Value(base.object);
@@ -797,7 +789,8 @@ Value Avm1::callFunction(Object* fn, const Value& self, std::vector<Value>& args
     ctx.block = code.block;
     ctx.constants = code.constants;
     ctx.scope = fn->scope;
-    ctx.target = fn->definedIn ? fn->definedIn : target;
+    // a function runs on the clip it was defined in, and on none once that clip is gone
+    ctx.target = fn->definedIn.object() ? fn->definedIn : ClipHandle::of(target);
     ctx.self = self;
     Object* act = heap_.make(Object::Kind::Plain, nullptr);
     ctx.activation = act;
@@ -938,7 +931,7 @@ void Avm1::run(const swf::DoAction& code, Object* clipObject) {
     scriptStart_ = steps_;
     Context ctx;
     ctx.block = code.code;
-    ctx.target = clipObject->clip;
+    ctx.target = ClipHandle::of(clipObject->clip);
     ctx.scope.push_back(clipObject);
     ctx.self = Value(clipObject);
     try {
@@ -1075,6 +1068,18 @@ std::array<Avm1::Handler, 256> Avm1::actionHandlers() {
     t[uint8_t(swf::ActionCode::If)] = &Avm1::actionIf;
     t[uint8_t(swf::ActionCode::Call)] = &Avm1::actionCall;
     return t;
+}
+
+std::vector<Value> Avm1::popValues(Context& ctx, double count) {
+    // a count beyond the values on the stack (a damaged block) takes only what is there
+    size_t n =
+        std::isnan(count) || count < 0 ? 0 : size_t(std::min(count, double(ctx.stack.size())));
+    std::vector<Value> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(ctx.pop());
+    }
+    return out;
 }
 
 double Avm1::popNumber(Context& ctx) {

@@ -87,8 +87,9 @@ private:
     using Handler = void (Avm1::*)(Context& ctx, Step& s);
     static std::array<Handler, 256> actionHandlers();
     double popNumber(Context& ctx);
-    void pushBool(Context& ctx, bool b);          // SWF 4 scripts see 1 and 0
-    Clip* clipArg(Context& ctx, const Value& v);  // a clip value or a target path
+    std::vector<Value> popValues(Context& ctx, double count);  // first popped first
+    void pushBool(Context& ctx, bool b);                       // SWF 4 scripts see 1 and 0
+    Clip* clipArg(Context& ctx, const Value& v);               // a clip value or a target path
 
     // One handler per action, by family (Avm1Timeline.cpp, Avm1Operators.cpp,
     // Avm1Objects.cpp, Avm1Functions.cpp).

@@ -19,7 +19,7 @@ struct ScriptThrow {
 
 struct Avm1::Context {
     std::vector<Object*> scope;  // outermost first; global is searched after all of them
-    Clip* target = nullptr;
+    ClipHandle target;           // a script may remove its own clip
     Value self;
     std::vector<Value> registers = std::vector<Value>(4);
     std::vector<std::string> constants;

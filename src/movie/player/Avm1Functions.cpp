@@ -15,10 +15,7 @@ void Avm1::actionThrow(Context& ctx, Step& s) {
 
 void Avm1::actionCallFunction(Context& ctx, Step& s) {
     std::string name = toString(ctx.pop());
-    double n = popNumber(ctx);
-    std::vector<Value> args;
-    for (int i = 0; i < n && i < 256; ++i)
-        args.push_back(ctx.pop());
+    std::vector<Value> args = popValues(ctx, popNumber(ctx));
     Value fn = getVariableIn(ctx, name);
     ctx.push(fn.isObject() && fn.o->isFunction() ? callFunction(fn.o, Value(), args, ctx.target)
                                                  : Value());
@@ -31,20 +28,14 @@ void Avm1::actionReturn(Context& ctx, Step& s) {
 
 void Avm1::actionNewObject(Context& ctx, Step& s) {
     std::string name = toString(ctx.pop());
-    double n = popNumber(ctx);
-    std::vector<Value> args;
-    for (int i = 0; i < n && i < 256; ++i)
-        args.push_back(ctx.pop());
+    std::vector<Value> args = popValues(ctx, popNumber(ctx));
     ctx.push(construct(getVariableIn(ctx, name), args));
 }
 
 void Avm1::actionCallMethod(Context& ctx, Step& s) {
     Value nameV = ctx.pop();
     Value obj = ctx.pop();
-    double n = popNumber(ctx);
-    std::vector<Value> args;
-    for (int i = 0; i < n && i < 256; ++i)
-        args.push_back(ctx.pop());
+    std::vector<Value> args = popValues(ctx, popNumber(ctx));
     std::string name = nameV.isUndefined() ? "" : toString(nameV);
     Value fn = name.empty() ? obj : getMember(obj, name);
     if (s.op == swf::ActionCode::NewMethod) {

@@ -32,9 +32,7 @@ void Avm1::actionCastOp(Context& ctx, Step& s) {
 
 void Avm1::actionImplementsOp(Context& ctx, Step& s) {
     ctx.pop();
-    double n = popNumber(ctx);
-    for (int i = 0; i < n && i < 256; ++i)
-        ctx.pop();
+    popValues(ctx, popNumber(ctx));
 }
 
 void Avm1::actionDelete(Context& ctx, Step& s) {
@@ -77,18 +75,16 @@ void Avm1::actionDefineLocal2(Context& ctx, Step& s) {
 }
 
 void Avm1::actionInitArray(Context& ctx, Step& s) {
-    double n = popNumber(ctx);
-    std::vector<Value> items;
-    for (int i = 0; i < n && i < 65536; ++i)
-        items.push_back(ctx.pop());
+    std::vector<Value> items = popValues(ctx, popNumber(ctx));
     ctx.push(Value(newArray(items)));
 }
 
 void Avm1::actionInitObject(Context& ctx, Step& s) {
-    double n = popNumber(ctx);
+    // a count beyond the values on the stack (a damaged block) takes only what is there
+    double n = std::min(popNumber(ctx), double(ctx.stack.size() / 2));
     Object* o = newObject();
     std::vector<std::pair<std::string, Value>> pairs;
-    for (int i = 0; i < n && i < 65536; ++i) {
+    for (int i = 0; i < n; ++i) {
         Value v = ctx.pop();
         pairs.emplace_back(toString(ctx.pop()), v);
     }

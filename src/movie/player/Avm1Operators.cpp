@@ -69,8 +69,8 @@ void Avm1::actionStringLength(Context& ctx, Step& s) {
 void Avm1::actionStringExtract(Context& ctx, Step& s) {
     double count = popNumber(ctx), index = popNumber(ctx);
     std::string text = toString(ctx.pop());
-    long i = std::isfinite(index) ? long(index) - 1 : 0;
-    long n = std::isfinite(count) ? long(count) : 0;
+    long i = clampToInt(index, 1, int(kMaxStringBytes) + 1) - 1;
+    long n = std::isfinite(count) ? clampToInt(count, -1, int(kMaxStringBytes)) : 0;
     i = std::clamp<long>(i, 0, long(text.size()));
     if (n < 0 || i + n > long(text.size()))
         n = long(text.size()) - i;

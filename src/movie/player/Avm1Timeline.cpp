@@ -38,14 +38,14 @@ void Avm1::actionSetTarget2(Context& ctx, Step& s) {
         c = ctx.scope.empty() || !ctx.scope.front()->clip ? nullptr : ctx.scope.front()->clip;
     }
     if (c && c->object) {
-        ctx.target = c;
+        ctx.target = ClipHandle::of(c);
         if (!ctx.scope.empty())
             ctx.scope.front() = c->object;
     }
 }
 
 void Avm1::actionGetProperty(Context& ctx, Step& s) {
-    int index = int(popNumber(ctx));
+    int index = clampToInt(popNumber(ctx), -1, 1 << 16);
     Value t = ctx.pop();
     Clip* c = t.isString() && t.s.empty() ? ctx.target : clipArg(ctx, t);
     ctx.push(c ? getClipProperty(*c, index) : Value());
@@ -53,7 +53,7 @@ void Avm1::actionGetProperty(Context& ctx, Step& s) {
 
 void Avm1::actionSetProperty(Context& ctx, Step& s) {
     Value v = ctx.pop();
-    int index = int(popNumber(ctx));
+    int index = clampToInt(popNumber(ctx), -1, 1 << 16);
     Value t = ctx.pop();
     Clip* c = t.isString() && t.s.empty() ? ctx.target : clipArg(ctx, t);
     if (c)
@@ -142,7 +142,7 @@ void Avm1::actionSetTarget(Context& ctx, Step& s) {
         c = clipOf(resolveTarget(ctx, path));
     }
     if (c && c->object) {
-        ctx.target = c;
+        ctx.target = ClipHandle::of(c);
         if (!ctx.scope.empty())
             ctx.scope.front() = c->object;
     }
@@ -173,11 +173,11 @@ void Avm1::actionGotoFrame2(Context& ctx, Step& s) {
         }
         double n = stringToNumber(text, version_);
         if (c && c->timeline) {
-            frame = std::isfinite(n) ? int(n) - 1 : c->timeline->frameOfLabel(text);
+            frame = std::isfinite(n) ? frameIndexOf(n) : c->timeline->frameOfLabel(text);
         }
     } else {
         double n = toNumber(f);
-        frame = std::isfinite(n) ? int(n) - 1 : -1;
+        frame = frameIndexOf(n);
     }
     if (c && frame >= 0)
         player_.gotoFrame(*c, frame + bias, play);
@@ -194,13 +194,13 @@ void Avm1::actionCall(Context& ctx, Step& s) {
     }
     if (c && c->timeline && c->object) {
         double n = stringToNumber(text, version_);
-        int frame = std::isfinite(n) ? int(n) - 1 : c->timeline->frameOfLabel(text);
+        int frame = std::isfinite(n) ? frameIndexOf(n) : c->timeline->frameOfLabel(text);
         if (frame >= 0 && frame < c->frameCount() && callDepth_ < kMaxCallDepth) {
             for (const auto& tag : c->timeline->frames[size_t(frame)].tags) {
                 if (auto* a = std::get_if<swf::DoAction>(&tag)) {
                     Context sub;
                     sub.block = a->code;
-                    sub.target = c;
+                    sub.target = ClipHandle::of(c);
                     sub.scope.push_back(c->object);
                     sub.self = Value(c->object);
                     ++callDepth_;

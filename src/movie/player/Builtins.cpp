@@ -29,10 +29,9 @@ int frameArg(Avm1& vm, Clip& c, const Value& v) {
         if (!std::isfinite(n)) {
             return c.timeline ? c.timeline->frameOfLabel(v.s) : -1;
         }
-        return int(n) - 1;
+        return frameIndexOf(n);
     }
-    double n = vm.toNumber(v);
-    return std::isfinite(n) ? int(n) - 1 : -1;
+    return frameIndexOf(vm.toNumber(v));
 }
 
 void installClipMethods(Avm1& vm) {
@@ -83,9 +82,8 @@ void installClipMethods(Avm1& vm) {
                if (!c)
                    return {};
                double depth = vm.toNumber(arg(args, 1));
-               Clip* made =
-                   vm.player().createSprite(*c, 0, vm.toString(arg(args, 0)),
-                                            std::isfinite(depth) ? int(depth) + 16384 : 16384);
+               Clip* made = vm.player().createSprite(*c, 0, vm.toString(arg(args, 0)),
+                                                     clampToInt(depth, -16384, 1048575) + 16384);
                return made && made->object ? Value(made->object) : Value();
            });
     method(vm, p, "removeMovieClip", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "movie/player/Clip.h"
+
 namespace tavo::movie {
+
+ClipHandle ClipHandle::of(Clip* clip) {
+    ClipHandle h;
+    h.object_ = clip ? clip->object : nullptr;
+    return h;
+}
 
 bool sameName(const std::string& a, const std::string& b, bool caseInsensitive) {
     if (a.size() != b.size()) {
@@ -111,6 +119,7 @@ void Heap::collect(const std::vector<Object*>& roots) {
         for (Object* s : o->scope) {
             push(s);
         }
+        push(o->definedIn.object());
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->marked; });
     for (auto& o : objects_) {

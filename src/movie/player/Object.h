@@ -18,6 +18,22 @@ class Clip;
 
 using NativeFn = std::function<Value(Avm1& vm, Value self, std::vector<Value>& args)>;
 
+// A clip as scripts keep it: through the clip's script object, which the heap keeps alive and
+// which forgets the clip when the clip is destroyed. get() is null once the clip is gone, so
+// a function or script that outlives its clip can never reach freed memory.
+class ClipHandle {
+public:
+    ClipHandle() = default;
+    static ClipHandle of(Clip* clip);  // null for clips without a script object
+    Clip* get() const;
+    Object* object() const { return object_; }
+    operator Clip*() const { return get(); }
+    Clip* operator->() const { return get(); }
+
+private:
+    Object* object_ = nullptr;
+};
+
 struct FunctionCode {
     std::shared_ptr<const std::vector<uint8_t>> block;  // keeps the action bytes alive
     size_t start = 0, length = 0;
@@ -51,7 +67,7 @@ public:
     NativeFn native;
     std::shared_ptr<FunctionCode> code;
     std::vector<Object*> scope;  // the scope chain captured at definition
-    Clip* definedIn = nullptr;
+    ClipHandle definedIn;        // the clip whose timeline the function's actions drive
 
     // arrays keep their elements as numbered properties plus this length
     // clips
@@ -77,6 +93,10 @@ private:
 };
 
 bool sameName(const std::string& a, const std::string& b, bool caseInsensitive);
+
+inline Clip* ClipHandle::get() const {
+    return object_ ? object_->clip : nullptr;
+}
 
 class Heap {
 public:

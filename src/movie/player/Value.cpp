@@ -1,5 +1,6 @@
 #include "movie/player/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,31 @@ std::string numberToString(double n) {
         s = mant + "e" + sign + digits;
     }
     return s;
+}
+
+int32_t doubleToInt32(double n) {
+    if (!std::isfinite(n)) {
+        return 0;
+    }
+    double m = std::fmod(std::trunc(n), 4294967296.0);
+    if (m < 0) {
+        m += 4294967296.0;
+    }
+    return int32_t(uint32_t(m));
+}
+
+int clampToInt(double n, int lo, int hi) {
+    if (std::isnan(n)) {
+        return lo;
+    }
+    return int(std::clamp(std::trunc(n), double(lo), double(hi)));
+}
+
+int frameIndexOf(double oneBased) {
+    if (!std::isfinite(oneBased) || oneBased < 1 || oneBased > 16000000) {
+        return -1;  // far beyond the frames a file can hold
+    }
+    return int(oneBased) - 1;
 }
 
 double stringToNumber(const std::string& str, int swfVersion) {

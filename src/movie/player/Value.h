@@ -1,6 +1,7 @@
 #pragma once
 // An ActionScript 1/2 value and the conversions between types as Flash Player does them.
 
+#include <cstdint>
 #include <string>
 
 namespace tavo::movie {
@@ -37,6 +38,14 @@ struct Value {
 
 // Number printing as ActionScript does it: "100", "0.5", "1e+21", "NaN", "-Infinity".
 std::string numberToString(double n);
+// Number to integer conversions, defined for every double (NaN, infinities, huge values):
+// ToInt32 wraps modulo 2^32 as ActionScript does; NaN and infinities give 0.
+int32_t doubleToInt32(double n);
+// Truncates into [lo, hi]; NaN gives lo.
+int clampToInt(double n, int lo, int hi);
+// A 1-based frame number as a 0-based frame index; -1 when no frame can have that number.
+int frameIndexOf(double oneBased);
+
 // String to number: decimal, hex "0x..", surrounding blanks; anything else NaN.
 double stringToNumber(const std::string& s, int swfVersion);
 

@@ -964,11 +964,10 @@ std::vector<uint8_t> decompressSwf(const uint8_t* data, size_t size, const Parse
     }
     uint32_t declared = uint32_t(data[4]) | uint32_t(data[5]) << 8 | uint32_t(data[6]) << 16 |
                         uint32_t(data[7]) << 24;
-    if (declared < 8) {
-        setError(error, "bad file length");
-        return {};
-    }
-    size_t bodyWant = std::min<size_t>(declared - 8, limits.maxDecompressed);
+    // Flash plays files whose length field is 0 (or too small to hold the header): the
+    // length is then unknown and the whole body is read, up to the limit.
+    size_t bodyWant = declared < 8 ? limits.maxDecompressed
+                                   : std::min<size_t>(declared - 8, limits.maxDecompressed);
     std::vector<uint8_t> out(data, data + 8);
     out[0] = 'F';
     if (data[0] == 'F') {
