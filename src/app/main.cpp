@@ -11,6 +11,7 @@
 #include "layout/DesignMode.h"
 #endif
 #include "platform/MessageService.h"
+#include "platform/ProgramLock.h"
 #include "platform/QtMessageService.h"
 
 namespace {
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
     }
     tavo::QtMessageService messages;
     tavo::setMessageService(&messages);
+    // Before any file is read: a second program on this folder would write its stale copy
+    // of the winners over the first one's.
+    tavo::ProgramLock lock;
+    if (const auto result = lock.Acquire(programDir); result == tavo::ProgramLock::Result::Busy) {
+        tavo::showMessage(tavo::ProgramLock::Message(result, programDir, lock.error()),
+                          tavo::MsgButtons::Ok, tavo::MsgIcon::Error);
+        return 1;
+    }
     if (!tavo::MoviePlayerUsable()) {
         tavo::showMessage(tavo::kMoviePlayerMessage);
         return 0;

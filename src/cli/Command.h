@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProgramLock.h"
+
 namespace tavo::cli {
 
 struct Args {
@@ -24,6 +26,11 @@ constexpr int kExitFailure = 2;
 
 // Prints the usage line of a subcommand on standard error and returns kExitUsage.
 int usageError(const char* usage);
+
+// Takes the lock of the program directory for a command that writes there; false after
+// the message when another program holds it. A folder where no lock file can be made is
+// left to the writes themselves to report.
+bool lockProgramDir(ProgramLock& lock, const std::string& dir);
 
 }  // namespace tavo::cli
 

@@ -369,6 +369,11 @@ int run(const FileKind& kind, const Args& args) {
     const std::vector<std::string>& w = args.words;
     TavoStatus status;
     status.programDir = programDirOf(args);
+    // The commands that write a file do so only while no program works in the folder.
+    ProgramLock lock;
+    if (!w.empty() && w[0] != "dump" && !lockProgramDir(lock, status.programDir)) {
+        return kExitFailure;
+    }
     if (w.size() == 3 && w[0] == "roundtrip") {
         return load(kind, status, w[1]) ? save(kind, status, w[2]) : kExitFailure;
     }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,11 @@ namespace {
 constexpr const char* kStoreUsage =
     "store stats | store get INDEX | store rebuild | store add NUMBER INFO | "
     "store range MIN MAX [--replace] | store import FILE [--separator TEXT] [--replace] | "
-    "store delete FIRST LAST";
+    "store delete FIRST LAST  (--clear-winners: clear recorded winners first)";
+// What the numbers page says when numbers are edited while winners are recorded.
+constexpr const char* kWinnersRecordedMessage =
+    "Some winning numbers have been pulled out! \nIf you press OK, all the winning numbers will "
+    "be cleared.\nMaybe you should backup these winning numbers first.";
 constexpr const char* kDrawUsage = "draw --seed S --count K";
 
 template <class T>
@@ -31,15 +36,55 @@ bool parseInt(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-// Opens the store of dir the way the program does at start-up; a damaged store ends the
-// tool with the failure exit code after its message.
+// Opens the store of dir the way the program does at start-up. Reports go to standard
+// error; a damaged record makes the command fail once it returns.
 bool openStore(NuFileDeal& store, const std::string& dir) {
     store.SetDirectory(dir);
-    store.SetExitHook([] {
-        std::fflush(stdout);
-        std::_Exit(kExitFailure);
-    });
+    store.SetReportSink(
+        [](const StoreReport& report) { std::fprintf(stderr, "%s\n", report.text().c_str()); });
     return store.Open() == 1;
+}
+
+// The winners are store indexes: a command that moves indexes under them would make them
+// name other people. Such a command runs only without winners, or after --clear-winners
+// has cleared them in the status and the scheme, synced to disk.
+bool winnersAllowChange(const std::string& dir, bool clearWinners) {
+    TavoStatus status;
+    status.programDir = dir;
+    if (!clearWinners) {
+        const FileRead bytes = ReadWholeFile(status.schemeFilePath());
+        if (bytes.result == ReadResult::CannotOpen) {
+            return true;  // no scheme: no winners
+        }
+        try {
+            if (!bytes) {
+                throw ArchiveError("scheme unreadable");
+            }
+            status.readSchemeBytes(*bytes);
+        } catch (const ArchiveError&) {
+            // Winners that cannot be read cannot be shown to be absent.
+            std::fprintf(stderr, "%s\n", kIncompatibleMessage);
+            return false;
+        }
+        status.lastLevelIndex = static_cast<int>(status.levels.size()) - 1;
+        if (status.TotalTaken() == 0) {
+            return true;
+        }
+        std::fprintf(stderr, "%s\n", kWinnersRecordedMessage);
+        return false;
+    }
+    status.LoadStatus();
+    if (status.TotalTaken() == 0) {
+        return true;
+    }
+    status.ClearAllTaken();
+    return status.SaveStatus();
+}
+
+// Whether the verb moves the indexes of numbers already stored.
+bool movesIndexes(const std::vector<std::string>& w) {
+    const bool replace = std::find(w.begin(), w.end(), "--replace") != w.end();
+    return w[0] == "delete" || ((w[0] == "range" || w[0] == "import") && replace);
 }
 
 int printCount(NuFileDeal& store) {
@@ -110,30 +155,39 @@ int storeImport(NuFileDeal& store, const std::vector<std::string>& words) {
     return printCount(store);
 }
 
-int runStore(const Args& args) {
-    const auto& w = args.words;
-    if (w.empty()) {
-        return usageError(kStoreUsage);
-    }
-    const std::string& verb = w[0];
-    std::int32_t a = 0;
-    std::int32_t b = 0;
+struct StoreCommand {
+    std::vector<std::string> words;  // --clear-winners removed
+    bool clearWinners = false;
+    std::int32_t min = 0;
+    std::int32_t max = 0;
     std::uint32_t first = 0;
     std::uint32_t last = 0;
-    bool known = (verb == "stats" || verb == "rebuild") ? w.size() == 1
-                 : verb == "get"                        ? w.size() == 2
-                 : verb == "add"                        ? w.size() == 3
-                 : verb == "range" ? (w.size() == 3 || (w.size() == 4 && w[3] == "--replace")) &&
-                                         parseInt(w[1], a) && parseInt(w[2], b)
-                 : verb == "delete" ? w.size() == 3 && parseInt(w[1], first) && parseInt(w[2], last)
-                                    : verb == "import";
-    if (!known) {
-        return usageError(kStoreUsage);
+};
+
+bool parseStore(const std::vector<std::string>& words, StoreCommand& c) {
+    c.words = words;
+    const auto clear = std::find(c.words.begin(), c.words.end(), "--clear-winners");
+    c.clearWinners = clear != c.words.end();
+    if (c.clearWinners) {
+        c.words.erase(clear);
     }
-    NuFileDeal store;
-    if (!openStore(store, args.dir)) {
-        return kExitFailure;
+    const auto& w = c.words;
+    if (w.empty()) {
+        return false;
     }
+    const std::string& verb = w[0];
+    return (verb == "stats" || verb == "rebuild") ? w.size() == 1
+           : verb == "get"                        ? w.size() == 2
+           : verb == "add"                        ? w.size() == 3
+           : verb == "range" ? (w.size() == 3 || (w.size() == 4 && w[3] == "--replace")) &&
+                                   parseInt(w[1], c.min) && parseInt(w[2], c.max)
+           : verb == "delete" ? w.size() == 3 && parseInt(w[1], c.first) && parseInt(w[2], c.last)
+                              : verb == "import";
+}
+
+int runVerb(NuFileDeal& store, const StoreCommand& c) {
+    const auto& w = c.words;
+    const std::string& verb = w[0];
     if (verb == "stats") {
         return storeStats(store);
     }
@@ -151,17 +205,36 @@ int runStore(const Args& args) {
         if (w.size() == 4) {
             store.Clear();
         }
-        store.AppendRange(a, b);
+        store.AppendRange(c.min, c.max);
         return printCount(store);
     }
     if (verb == "delete") {
-        if (first > last || last >= store.GetCount()) {
+        if (c.first > c.last || c.last >= store.GetCount()) {
             std::fprintf(stderr, "No such numbers: the store holds %u.\n", store.GetCount());
             return kExitFailure;
         }
-        return store.DeleteRanges({{first, last}}) ? printCount(store) : kExitFailure;
+        return store.DeleteRanges({{c.first, c.last}}) ? printCount(store) : kExitFailure;
     }
     return storeImport(store, w);
+}
+
+int runStore(const Args& args) {
+    StoreCommand command;
+    if (!parseStore(args.words, command)) {
+        return usageError(kStoreUsage);
+    }
+    // Every store command may write: opening re-indexes or fills an empty store.
+    ProgramLock lock;
+    if (!lockProgramDir(lock, args.dir) ||
+        (movesIndexes(command.words) && !winnersAllowChange(args.dir, command.clearWinners))) {
+        return kExitFailure;
+    }
+    NuFileDeal store;
+    if (!openStore(store, args.dir)) {
+        return kExitFailure;
+    }
+    const int code = runVerb(store, command);
+    return store.damaged() ? kExitFailure : code;
 }
 
 // Draws as the draw controller would, from the winners in the draw status of dir, and

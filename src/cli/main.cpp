@@ -38,6 +38,15 @@ int usageError(const char* usage) {
     return kExitUsage;
 }
 
+bool lockProgramDir(ProgramLock& lock, const std::string& dir) {
+    const ProgramLock::Result result = lock.Acquire(dir);
+    if (result != ProgramLock::Result::Busy) {
+        return true;
+    }
+    std::fprintf(stderr, "%s\n", ProgramLock::Message(result, dir, lock.error()).c_str());
+    return false;
+}
+
 }  // namespace tavo::cli
 
 int main(int argc, char** argv) {

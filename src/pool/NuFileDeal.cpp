@@ -1,15 +1,16 @@
 #include "pool/NuFileDeal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "model/FileIO.h"
 #include "model/TavoStatus.h"
 #include "platform/Entropy.h"
 #include "platform/FileError.h"
-#include "platform/MessageService.h"
 #include "pool/IndexScanner.h"
 #include "pool/RecordFormat.h"
 #include "pool/StoreInternals.h"
@@ -20,9 +21,6 @@ using pool::IndexEntry;
 using pool::StoreFile;
 
 namespace {
-
-constexpr const char* kDamagedMessage =
-    "The data of the software is damaged, please restart the programe to continue.";
 
 bool marksAt(const unsigned char* p, unsigned char first, unsigned char second) {
     return p[0] == first && p[1] == second;
@@ -56,15 +54,6 @@ private:
 };
 
 }  // namespace
-
-namespace pool {
-
-void showFileFailure(const char* label, int err) {
-    showMessage(std::string(label) + std::to_string(fileCauseCode(err)), MsgButtons::Ok,
-                MsgIcon::Error);
-}
-
-}  // namespace pool
 
 NuFileDeal::Progress::Progress(const StoreProgress& callback, std::uint64_t total)
     : callback(callback), total(total), step(std::max<std::uint64_t>(total / 100, 1)), next(step) {
@@ -100,11 +89,11 @@ std::string NuFileDeal::pathOf(const char* name) const {
 
 bool NuFileDeal::openFiles() {
     if (!data_.open(pathOf("data.dat"), StoreFile::Mode::OpenOrCreate)) {
-        pool::showFileFailure("dataFile:", data_.lastError());
+        report(StoreProblem::DataFile, data_.lastError());
         return false;
     }
     if (!index_.open(pathOf("index.dat"), StoreFile::Mode::OpenOrCreate)) {
-        pool::showFileFailure("indexFile:", index_.lastError());
+        report(StoreProblem::IndexFile, index_.lastError());
         return false;
     }
     if (!data_.size(appendEnd_)) {
@@ -113,8 +102,45 @@ bool NuFileDeal::openFiles() {
     return true;
 }
 
+void NuFileDeal::report(StoreProblem problem, int err, std::string detail) {
+    if (reports_) {
+        reports_(StoreReport{problem, err != 0 ? fileCauseCode(err) : 0, std::move(detail)});
+    }
+}
+
+void NuFileDeal::reportDamage() {
+    damaged_ = true;
+    report(StoreProblem::Damaged);
+}
+
+void NuFileDeal::DiscardIndex() {
+    if (index_.isOpen()) {
+        index_.truncate(0);
+        index_.sync();
+    }
+}
+
+// A data.dat with bytes but no record at all is not a store (a file re-saved in another
+// encoding, a wrong file copied in): appending to it, or cutting its "torn tail", would
+// destroy it. Both files go aside and the store starts empty.
+bool NuFileDeal::moveAsideUnreadable() {
+    Close();
+    const bool moved = MoveAside(pathOf("data.dat"));
+    MoveAside(pathOf("index.dat"));
+    pool::syncDirectory(directory_);
+    if (!moved) {
+        report(StoreProblem::DataFile, errno);
+        return false;
+    }
+    report(StoreProblem::MovedAside, 0,
+           "The number file data.dat holds no number this program can read. It was kept as "
+           "data.dat.bad (with index.dat.bad) and the numbers start afresh.");
+    return openFiles();
+}
+
 int NuFileDeal::Open() {
     ready_ = false;
+    damaged_ = false;
     if (!openFiles()) {
         return -1;
     }
@@ -130,6 +156,12 @@ int NuFileDeal::Open() {
                    count > 1 && indexMatchesData();
     if (!trusted) {
         RebuildIndex();
+        if (GetCount() == 0 && data_.size(dataSize) && dataSize > 0) {
+            if (!moveAsideUnreadable()) {
+                return -1;
+            }
+            AppendRange(1, 100);  // as for a store that was empty
+        }
         writeStatisticsBack();
     }
     ready_ = true;
@@ -180,18 +212,6 @@ void NuFileDeal::writeStatisticsBack() {
     }
 }
 
-void NuFileDeal::damaged() {
-    // An empty index makes the next start rebuild it from data.dat.
-    index_.truncate(0);
-    index_.sync();
-    showMessage(kDamagedMessage, MsgButtons::Ok, MsgIcon::Error);
-    if (exitProcess_) {
-        exitProcess_();
-    } else {
-        std::_Exit(0);
-    }
-}
-
 bool NuFileDeal::readEntry(std::uint32_t index, IndexEntry& entry) {
     unsigned char raw[pool::kEntrySize];
     std::size_t got = 0;
@@ -228,7 +248,7 @@ bool NuFileDeal::readRecord(const IndexEntry& entry, NuRecord& record) {
     bool infoOk = i == 0 || (got >= n + i + 4 &&
                              marksAt(&buffer[n + 2 + i], pool::kRecordMark0, pool::kRecordMark1));
     if (!numberOk || !infoOk) {
-        damaged();
+        reportDamage();
         return false;
     }
     const char* text = reinterpret_cast<const char*>(buffer.data());
@@ -281,7 +301,7 @@ int NuFileDeal::RebuildIndex() {
     writeOk = index_.truncate(indexPos) && writeOk;
     index_.sync();
     if (!writeOk) {
-        pool::showFileFailure("indexFile:", index_.lastError());
+        report(StoreProblem::IndexFile, index_.lastError());
     }
     // After a failed read the end of the good records is unknown: cut nothing then.
     appendEnd_ = readOk ? scanner.completeEnd() : dataSize;
@@ -319,7 +339,7 @@ std::uint32_t NuFileDeal::ScanNumbers(std::uint32_t& count, std::string& charSet
             const unsigned char* p = window.get(entry.offset, i == 0 ? n + 2 : n + i + 4);
             if (p == nullptr || !marksAt(p + n, pool::kNumberMark0, pool::kNumberMark1) ||
                 (i > 0 && !marksAt(p + n + 2 + i, pool::kRecordMark0, pool::kRecordMark1))) {
-                damaged();
+                reportDamage();
                 return longest;
             }
             const std::size_t length = ::strnlen(reinterpret_cast<const char*>(p), n);
@@ -339,12 +359,18 @@ std::uint32_t NuFileDeal::ScanNumbers(std::uint32_t& count, std::string& charSet
 bool NuFileDeal::prepareAppend(std::uint64_t& position) {
     std::uint64_t size = 0;
     if (!data_.size(size)) {
-        pool::showFileFailure("dataFile:", data_.lastError());
+        report(StoreProblem::DataFile, data_.lastError());
         return false;
     }
-    if (size > appendEnd_ && !data_.truncate(appendEnd_)) {  // a torn append: cut it off
-        pool::showFileFailure("dataFile:", data_.lastError());
+    if (size > 0 && appendEnd_ == 0 && !moveAsideUnreadable()) {  // never cut a whole file
         return false;
+    }
+    if (size > appendEnd_ && appendEnd_ > 0 && !data_.truncate(appendEnd_)) {
+        report(StoreProblem::DataFile, data_.lastError());  // a torn append is cut off above
+        return false;
+    }
+    if (appendEnd_ == 0) {
+        size = 0;
     }
     position = std::min(size, appendEnd_);
     appendEnd_ = position;

@@ -5,20 +5,22 @@
 // buffers, so memory stays bounded for any pool size. One object exists for the whole run;
 // all calls happen on the user-interface thread.
 //
-// Failures the operator must see are shown through platform/MessageService.h: "dataFile:",
-// "indexFile:" and "dataTFile:" with the file cause code, "The number is too many to
-// manage!", and for a damaged store "The data of the software is damaged, please restart the
-// programe to continue.", after which the process ends (see SetExitHook).
+// Failures the operator must see go to the caller's report sink as typed StoreReports
+// (see StoreReport.h): the store itself never shows a message, never ends the process and
+// never empties a file on its own. A record that does not match its index entry reads as
+// the default record and is reported as Damaged; the caller decides what follows.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "pool/NuRecord.h"
 #include "pool/RecordFormat.h"
 #include "pool/StoreFile.h"
+#include "pool/StoreReport.h"
 #include "pool/WinnerSelector.h"
 
 namespace tavo {
@@ -37,15 +39,16 @@ struct IndexRun {
     std::uint32_t last = 0;
 };
 
-// What ImportTextFile did. Lines the store cannot hold (a text longer than 65535 bytes, a
-// number containing FD BA, information containing FE DB) are skipped, never written.
+// What ImportTextFile did. Lines the store cannot hold (a number longer than
+// bounds::kMaxNumberLength, information longer than 65535 bytes, a number containing FD BA,
+// information containing FE DB) are skipped, never written.
 struct ImportResult {
     static constexpr std::size_t kMaxListed = 100;
 
-    int result = 0;                           // 1 imported, 0 no file at the path, -1 file unusable
-    std::uint64_t lines = 0;                  // lines read
-    std::uint64_t imported = 0;               // records appended
-    std::uint64_t skipped = 0;                // lines refused
+    int result = 0;              // 1 imported, 0 no file at the path, -1 file unusable or not text
+    std::uint64_t lines = 0;     // lines read
+    std::uint64_t imported = 0;  // records appended
+    std::uint64_t skipped = 0;   // lines refused
     std::vector<std::uint64_t> skippedLines;  // 1-based numbers of the first kMaxListed
     bool storeFull = false;                   // stopped at the 4 GiB limit of data.dat
 };
@@ -65,9 +68,14 @@ public:
     void SetDirectory(const std::string& dir) { directory_ = dir; }
     void SetStatus(TavoStatus* status) { status_ = status; }
     void SetProgress(StoreProgress progress) { progress_ = std::move(progress); }
-    // What ends the process after the damage message; std::_Exit(0) unless replaced. If the
-    // hook returns, the damaged read answers with the default record.
-    void SetExitHook(std::function<void()> exitProcess) { exitProcess_ = std::move(exitProcess); }
+    // Where reports go; without a sink they are dropped. The sink may be called from the
+    // thread that runs a long operation.
+    void SetReportSink(StoreReportSink sink) { reports_ = std::move(sink); }
+    // Whether a read since Open found a record that does not match its entry.
+    bool damaged() const { return damaged_; }
+    // Empties index.dat, so that the next Open rebuilds it from data.dat: for a caller that
+    // answers a Damaged report by ending the run.
+    void DiscardIndex();
 
     const std::string& directory() const { return directory_; }
     bool ready() const { return ready_; }
@@ -75,19 +83,21 @@ public:
 
     // Opens or creates both files, fills an empty store with 1 to 100, re-indexes when the
     // index disagrees with the status's numberCount or with data.dat, writes the statistics
-    // back. 1, or -1 when a file cannot be opened (after the message).
+    // back. A data.dat that holds bytes but not one record is moved aside first (data.dat.bad,
+    // index.dat.bad, reported as MovedAside), never appended to. 1, or -1 when a file cannot
+    // be opened (after the report).
     int Open();
     void Close();
 
     std::uint32_t GetCount();
     NuRecord GetNumber(std::uint32_t index);
 
-    // Appends one record; false (after a message) when the texts cannot be stored or the
+    // Appends one record; false (after a report) when the texts cannot be stored or the
     // store is full. The statistics in the status are left to the caller.
     bool AddNumber(const std::string& number, const std::string& info);
     // Rewrites go to dataT.dat, which is flushed and renamed over data.dat.
     // 1 replaced; -1 dataT.dat cannot be created or written; 0 refused (index out of range,
-    // or texts the store cannot hold, after a message).
+    // or texts the store cannot hold, after a report).
     int ModifyNumber(std::uint32_t index, const std::string& number, const std::string& info);
     // Runs ascending and not overlapping (others are sorted and merged first); indexes past
     // the count are ignored. false when dataT.dat cannot be created; nothing changed then.
@@ -101,7 +111,8 @@ public:
     // the longest number length.
     std::uint32_t ScanNumbers(std::uint32_t& count, std::string& charSet);
     // Appends one record per line (LF or CR LF; a last line without a break counts), split
-    // with SplitLine. Skipped lines are reported to the operator and in the result.
+    // with SplitLine, after decoding the file (see ImportText.h): a file that is not text is
+    // refused with an ImportText report. Skipped lines are reported and in the result.
     ImportResult ImportTextFile(const std::string& path, const std::string& separator);
 
     // A random number that has not won in any level of the status (see WinnerSelector), or
@@ -113,6 +124,11 @@ public:
     void InvalidateTaken() { selector_.Invalidate(); }
     WinnerSelector& selector() { return selector_; }
 
+    // The store is used by one thread at a time: a long rewrite on a worker thread holds this
+    // lock, and a reader on another thread (the board's paint) only try-locks it and makes do
+    // without the store while it is held.
+    std::mutex& accessLock() { return access_; }
+
 private:
     struct Progress;
     class RecordAppender;
@@ -120,8 +136,10 @@ private:
     std::string pathOf(const char* name) const;
     bool openFiles();
     bool indexMatchesData();
+    bool moveAsideUnreadable();
     void writeStatisticsBack();
-    void damaged();
+    void report(StoreProblem problem, int err = 0, std::string detail = {});
+    void reportDamage();
     bool readEntry(std::uint32_t index, pool::IndexEntry& entry);
     // Reads and checks one record; a wrong mark is the damage path (false afterwards).
     bool readRecord(const pool::IndexEntry& entry, NuRecord& record);
@@ -129,6 +147,7 @@ private:
     bool prepareAppend(std::uint64_t& position);
     std::unique_ptr<RecordAppender> startAppend();
     bool finishAppend(RecordAppender& appender);
+    bool importableText(int fd, const std::string& path, Progress& progress);
     bool copyRange(pool::StoreFile& to, std::uint64_t& toPos, std::uint64_t from, std::uint64_t end,
                    Progress& progress);
     bool createTemp(pool::StoreFile& temp);
@@ -145,8 +164,10 @@ private:
     // it are a torn append and are cut off before the next append.
     std::uint64_t appendEnd_ = 0;
     StoreProgress progress_;
-    std::function<void()> exitProcess_;
+    StoreReportSink reports_;
+    bool damaged_ = false;
     WinnerSelector selector_;
+    std::mutex access_;
 };
 
 }  // namespace tavo

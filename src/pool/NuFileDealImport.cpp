@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <vector>
 
-#include "platform/MessageService.h"
+#include "model/ModelBounds.h"
+#include "pool/ImportText.h"
 #include "pool/NuFileDeal.h"
 #include "pool/RecordFormat.h"
 #include "pool/SplitLine.h"
@@ -65,13 +67,13 @@ public:
     // Writes what is gathered, data before entries; false after the first failed write.
     bool flush() {
         if (ok_ && recordsUsed_ > 0) {
-            ok_ =
-                data_.writeAt(position_, records_.data(), recordsUsed_) || fail("dataFile:", data_);
+            ok_ = data_.writeAt(position_, records_.data(), recordsUsed_) ||
+                  fail(StoreProblem::DataFile, data_);
             position_ += ok_ ? recordsUsed_ : 0;
         }
         if (ok_ && entriesUsed_ > 0) {
             ok_ = index_->writeAt(indexPosition_, entries_.data(), entriesUsed_) ||
-                  fail("indexFile:", *index_);
+                  fail(StoreProblem::IndexFile, *index_);
             indexPosition_ += ok_ ? entriesUsed_ : 0;
         }
         recordsUsed_ = 0;
@@ -81,21 +83,22 @@ public:
 
     // Flushes both files to disk; false after the first failure.
     bool sync() {
-        ok_ = flush() && (data_.sync() || fail("dataFile:", data_)) &&
-              (index_ == nullptr || index_->sync() || fail("indexFile:", *index_));
+        ok_ = flush() && (data_.sync() || fail(StoreProblem::DataFile, data_)) &&
+              (index_ == nullptr || index_->sync() || fail(StoreProblem::IndexFile, *index_));
         return ok_;
     }
 
-    // Shows the failure of the file that failed first.
-    void report() const { pool::showFileFailure(failedLabel_, failedError_); }
+    // The file that failed first and its error.
+    StoreProblem failedFile() const { return failedFile_; }
+    int failedError() const { return failedError_; }
 
     bool ok() const { return ok_; }
     bool extendsIndex() const { return index_ != nullptr; }
     std::uint64_t position() const { return position_; }
 
 private:
-    bool fail(const char* label, const pool::StoreFile& file) {
-        failedLabel_ = label;
+    bool fail(StoreProblem which, const pool::StoreFile& file) {
+        failedFile_ = which;
         failedError_ = file.lastError();
         return false;
     }
@@ -109,17 +112,18 @@ private:
     std::size_t recordsUsed_ = 0;
     std::size_t entriesUsed_ = 0;
     bool ok_ = true;
-    const char* failedLabel_ = "";
+    StoreProblem failedFile_ = StoreProblem::DataFile;
     int failedError_ = 0;
 };
 
 namespace {
 
 std::string skippedReport(const ImportResult& result) {
-    std::string text = std::to_string(result.skipped) +
-                       (result.skipped == 1 ? " line was" : " lines were") +
-                       " not imported: a text longer than 65535 bytes, a number holding the "
-                       "bytes FD BA or information holding FE DB cannot be stored. Line";
+    std::string text =
+        std::to_string(result.skipped) + (result.skipped == 1 ? " line was" : " lines were") +
+        " not imported: a number longer than " + std::to_string(bounds::kMaxNumberLength) +
+        " bytes, information longer than 65535 bytes, a number holding the "
+        "bytes FD BA or information holding FE DB cannot be stored. Line";
     text += result.skippedLines.size() == 1 ? " " : "s ";
     for (std::size_t k = 0; k < result.skippedLines.size(); ++k) {
         text += (k == 0 ? "" : ", ") + std::to_string(result.skippedLines[k]);
@@ -128,7 +132,71 @@ std::string skippedReport(const ImportResult& result) {
     return text;
 }
 
+// Reads a file to import block by block as UTF-8 text, whatever encoding its mark announces.
+class TextBlocks {
+public:
+    explicit TextBlocks(int fd) : fd_(fd), block_(pool::kAppendBuffer) {}
+
+    // The next block's text in text; false at the end, after a read error (error()) or at
+    // bytes that are not text (notText()).
+    bool next(std::string& text) {
+        text.clear();
+        for (;;) {
+            const ssize_t got = ::read(fd_, block_.data(), block_.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                error_ = got < 0 ? errno : 0;
+                return false;
+            }
+            read_ += std::uint64_t(got);
+            std::string_view bytes(reinterpret_cast<const char*>(block_.data()), std::size_t(got));
+            if (!decoder_) {
+                const TextEncoding encoding = DetectEncoding(bytes);
+                decoder_.emplace(encoding);
+                bytes.remove_prefix(std::min(bytes.size(), MarkLength(encoding)));
+            }
+            return decoder_->decode(bytes, text);
+        }
+    }
+
+    bool notText() const { return decoder_ && !decoder_->finish() && error_ == 0; }
+    std::uint64_t badOffset() const { return decoder_ ? decoder_->badOffset() : 0; }
+    int error() const { return error_; }
+    std::uint64_t bytesRead() const { return read_; }
+
+private:
+    int fd_;
+    pool::Buffer block_;
+    std::optional<TextDecoder> decoder_;
+    std::uint64_t read_ = 0;
+    int error_ = 0;
+};
+
+std::string notTextMessage(const std::string& path, std::uint64_t offset) {
+    return "The file \"" + path + "\" is not text this program can read (byte " +
+           std::to_string(offset + 1) +
+           " is not UTF-8, or not UTF-16 after its byte order mark). Nothing was imported: "
+           "save the file as UTF-8 or UTF-16 text and import it again.";
+}
+
 }  // namespace
+
+// Reads the whole file once before anything is appended, so that a file that is not text
+// is refused whole rather than imported up to its first bad byte.
+bool NuFileDeal::importableText(int fd, const std::string& path, Progress& progress) {
+    TextBlocks blocks(fd);
+    std::string text;
+    while (blocks.next(text)) {
+        progress.update(blocks.bytesRead());
+    }
+    if (blocks.error() == 0 && blocks.notText()) {
+        report(StoreProblem::ImportText, 0, notTextMessage(path, blocks.badOffset()));
+        return false;
+    }
+    return ::lseek(fd, 0, SEEK_SET) == 0;
+}
 
 std::unique_ptr<NuFileDeal::RecordAppender> NuFileDeal::startAppend() {
     std::uint64_t position = 0;
@@ -149,7 +217,7 @@ std::unique_ptr<NuFileDeal::RecordAppender> NuFileDeal::startAppend() {
 bool NuFileDeal::finishAppend(RecordAppender& appender) {
     const bool ok = appender.sync();
     if (!ok) {
-        appender.report();
+        report(appender.failedFile(), appender.failedError());
     }
     appendEnd_ = appender.position();
     if (!ok || !appender.extendsIndex()) {
@@ -161,7 +229,7 @@ bool NuFileDeal::finishAppend(RecordAppender& appender) {
 bool NuFileDeal::AddNumber(const std::string& number, const std::string& info) {
     std::string problem = pool::recordProblem(number, info);
     if (!problem.empty()) {
-        showMessage(problem, MsgButtons::Ok, MsgIcon::Warning);
+        report(StoreProblem::Refused, 0, problem);
         return false;
     }
     if (!isOpen()) {
@@ -171,7 +239,7 @@ bool NuFileDeal::AddNumber(const std::string& number, const std::string& info) {
     std::unique_ptr<RecordAppender> appender = startAppend();
     bool ok = appender != nullptr;
     if (ok && !appender->add(number, info)) {
-        showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+        report(StoreProblem::TooMany);
         ok = false;
     }
     ok = appender != nullptr && finishAppend(*appender) && ok;
@@ -197,7 +265,7 @@ int NuFileDeal::AppendRange(std::int32_t min, std::int32_t max) {
         for (std::int64_t value = min; value <= max && appender->ok(); ++value) {
             auto end = std::to_chars(text, text + sizeof text, value).ptr;
             if (!appender->add(std::string_view(text, end - text), {})) {
-                showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+                report(StoreProblem::TooMany);
                 break;
             }
             if ((++done & 0xFFFF) == 0) {
@@ -223,8 +291,15 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
     int fd = S_ISREG(st.st_mode) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) {
         std::string reason = S_ISREG(st.st_mode) ? std::strerror(errno) : "it is not a file";
-        showMessage("The file \"" + path + "\" cannot be opened: " + reason + ".", MsgButtons::Ok,
-                    MsgIcon::Error);
+        report(StoreProblem::ImportFile, 0,
+               "The file \"" + path + "\" cannot be opened: " + reason + ".");
+        return result;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    // The text check, then the import; ended before a re-index reports its own progress.
+    std::optional<Progress> progress(std::in_place, progress_, 2 * size);
+    if (!importableText(fd, path, *progress)) {
+        ::close(fd);
         return result;
     }
     ready_ = false;
@@ -258,70 +333,57 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
         return true;
     };
 
-    pool::Buffer block(pool::kAppendBuffer);
+    TextBlocks blocks(fd);
+    std::string text;
     std::string carry;  // the start of a line that continues in the next block
     bool overlong = false;
     bool going = true;
-    std::uint64_t readTotal = 0;
-    int readError = 0;
-    {
-        Progress progress(progress_, static_cast<std::uint64_t>(st.st_size));
-        while (going && appender->ok()) {
-            ssize_t got = ::read(fd, block.data(), block.size());
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                readError = got < 0 ? errno : 0;
+    while (going && appender->ok() && blocks.next(text)) {
+        std::string_view rest(text);
+        while (going) {
+            std::size_t lf = rest.find('\n');
+            if (lf == std::string_view::npos) {
                 break;
             }
-            readTotal += static_cast<std::uint64_t>(got);
-            std::string_view rest(reinterpret_cast<const char*>(block.data()),
-                                  static_cast<std::size_t>(got));
-            while (going) {
-                std::size_t lf = rest.find('\n');
-                if (lf == std::string_view::npos) {
-                    break;
+            if (carry.empty() && !overlong) {
+                going = addLine(rest.substr(0, lf), false);
+            } else {
+                if (!overlong) {
+                    carry.append(rest.substr(0, lf));
                 }
-                if (carry.empty() && !overlong) {
-                    going = addLine(rest.substr(0, lf), false);
-                } else {
-                    if (!overlong) {
-                        carry.append(rest.substr(0, lf));
-                    }
-                    going = addLine(carry, overlong || carry.size() > kMaxLine);
-                    carry.clear();
-                    overlong = false;
-                }
-                rest.remove_prefix(lf + 1);
+                going = addLine(carry, overlong || carry.size() > kMaxLine);
+                carry.clear();
+                overlong = false;
             }
-            if (going && !overlong) {
-                carry.append(rest);
-                if (carry.size() > kMaxLine) {
-                    carry.clear();
-                    carry.shrink_to_fit();
-                    overlong = true;
-                }
+            rest.remove_prefix(lf + 1);
+        }
+        if (going && !overlong) {
+            carry.append(rest);
+            if (carry.size() > kMaxLine) {
+                carry.clear();
+                carry.shrink_to_fit();
+                overlong = true;
             }
-            progress.update(readTotal);
         }
-        if (going && (!carry.empty() || overlong)) {
-            addLine(carry, overlong);  // a last line without a line break
-        }
+        progress->update(size + blocks.bytesRead());
     }
+    if (going && (!carry.empty() || overlong)) {
+        addLine(carry, overlong);  // a last line without a line break
+    }
+    const int readError = blocks.error();
+    progress.reset();
     ::close(fd);
     finishAppend(*appender);
     ready_ = true;
     if (readError != 0) {
-        showMessage(
-            "The file \"" + path + "\" cannot be read to its end: " + std::strerror(readError),
-            MsgButtons::Ok, MsgIcon::Error);
+        report(StoreProblem::ImportFile, 0,
+               "The file \"" + path + "\" cannot be read to its end: " + std::strerror(readError));
     }
     if (result.skipped > 0) {
-        showMessage(skippedReport(result), MsgButtons::Ok, MsgIcon::Warning);
+        report(StoreProblem::LinesSkipped, 0, skippedReport(result));
     }
     if (result.storeFull) {
-        showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+        report(StoreProblem::TooMany);
     }
     result.result = 1;
     return result;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/MessageService.h"
 #include "pool/NuFileDeal.h"
 #include "pool/RecordFormat.h"
 #include "pool/StoreInternals.h"
@@ -70,7 +69,7 @@ bool NuFileDeal::checkedEntry(std::uint32_t index, IndexEntry& entry) {
 
 bool NuFileDeal::createTemp(StoreFile& temp) {
     if (!temp.open(pathOf("dataT.dat"), StoreFile::Mode::CreateOrTruncate)) {
-        pool::showFileFailure("dataTFile:", temp.lastError());
+        report(StoreProblem::TempFile, temp.lastError());
         return false;
     }
     return true;
@@ -83,7 +82,7 @@ void NuFileDeal::discardTemp(StoreFile& temp) {
 
 void NuFileDeal::dropTemp(StoreFile& temp, int err) {
     discardTemp(temp);
-    pool::showFileFailure("dataTFile:", err);
+    report(StoreProblem::TempFile, err);
 }
 
 void NuFileDeal::replaceData(StoreFile& temp) {
@@ -105,7 +104,7 @@ int NuFileDeal::ModifyNumber(std::uint32_t index, const std::string& number,
     }
     std::string problem = pool::recordProblem(number, info);
     if (!problem.empty()) {
-        showMessage(problem, MsgButtons::Ok, MsgIcon::Warning);
+        report(StoreProblem::Refused, 0, problem);
         return 0;
     }
     IndexEntry entry;
@@ -124,7 +123,7 @@ int NuFileDeal::ModifyNumber(std::uint32_t index, const std::string& number,
     pool::appendRecord(record, number, info);
     if (std::uint64_t{entry.offset} + record.size() + (dataSize - entry.end()) > pool::kDataLimit) {
         discardTemp(temp);
-        showMessage(pool::kTooManyMessage, MsgButtons::Ok, MsgIcon::Warning);
+        report(StoreProblem::TooMany);
         ready_ = true;
         return 0;
     }
@@ -186,7 +185,7 @@ bool NuFileDeal::DeleteRanges(const std::vector<IndexRun>& runs) {
         if (!valid || end < from.offset) {
             discardTemp(temp);
             if (valid) {
-                damaged();  // entries out of order: the index does not describe data.dat
+                reportDamage();  // entries out of order: the index does not describe data.dat
             }
             ready_ = true;
             return false;

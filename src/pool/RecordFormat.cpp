@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/ModelBounds.h"
+
 namespace tavo::pool {
 
 namespace {
@@ -44,8 +46,9 @@ IndexEntry decodeEntry(const unsigned char* in) {
 }
 
 std::string recordProblem(std::string_view number, std::string_view info) {
-    if (number.size() > kMaxTextLength) {
-        return "The number is too long: the store holds at most 65535 bytes.";
+    if (number.size() > std::size_t(bounds::kMaxNumberLength)) {
+        return "The number is too long: the draw screen shows numbers of at most " +
+               std::to_string(bounds::kMaxNumberLength) + " characters.";
     }
     if (info.size() > kMaxTextLength) {
         return "The additional information is too long: the store holds at most 65535 bytes.";

@@ -30,9 +30,6 @@ private:
     std::size_t size_;
 };
 
-// Shows "label" + cause code of err, as the store reports file failures.
-void showFileFailure(const char* label, int err);
-
 }  // namespace tavo::pool
 
 namespace tavo {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/ModelBounds.h"
 #include "platform/MessageService.h"
 #include "pool/NuFileDeal.h"
 #include "pool/PoolTestSupport.h"
@@ -46,6 +47,7 @@ protected:
     ImportTest() : store(1) {
         writeFile(dir.file("data.dat"), rec("x"));
         store.SetDirectory(dir.path());
+        test::showReports(store);
         EXPECT_EQ(store.Open(), 1);
         store.Clear();
     }
@@ -83,16 +85,14 @@ TEST_F(ImportTest, LinesOfEitherEndingBecomeRecords) {
 TEST_F(ImportTest, LinesTheStoreCannotHoldAreSkippedAndReported) {
     std::string text;
     for (int k = 1; k <= 25; ++k) {
+        // The marks FD BA and FE DB never occur in UTF-8 text; length is what a text file
+        // can get wrong.
         if (k == 3) {
-            text += std::string(65536, '9') + "\n";
+            text += std::string(3000, '9') + "\n";
         } else if (k == 7) {
-            text +=
-                "1\xFD\xBA"
-                "2,x\n";
+            text += std::string(bounds::kMaxNumberLength + 1, '7') + ",x\n";
         } else if (k == 8) {
-            text +=
-                "8,a\xFE\xDB"
-                "b\n";
+            text += "8," + std::string(65536, 'i') + "\n";
         } else {
             text += std::to_string(k) + ",i\n";
         }

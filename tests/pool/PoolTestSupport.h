@@ -7,6 +7,8 @@
 #include <string>
 
 #include "model/TavoStatus.h"
+#include "platform/MessageService.h"
+#include "pool/NuFileDeal.h"
 
 namespace tavo::test {
 
@@ -36,6 +38,11 @@ inline std::string readFile(const std::string& path) {
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Shows the store's reports as messages, so that a MessageRecorder sees them in order.
+inline void showReports(NuFileDeal& store) {
+    store.SetReportSink([](const StoreReport& report) { showMessage(report.text()); });
 }
 
 // One data.dat record: number FD BA info FE DB.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "model/ModelBounds.h"
 #include "platform/MessageService.h"
 #include "pool/NuFileDeal.h"
 #include "pool/PoolTestSupport.h"
@@ -31,7 +32,7 @@ class StoreTest : public ::testing::Test {
 protected:
     StoreTest() : store(12345) {
         store.SetDirectory(dir.path());
-        store.SetExitHook([this] { ++exits; });
+        test::showReports(store);
     }
 
     // A store whose data.dat holds exactly these records, opened without a status.
@@ -52,7 +53,6 @@ protected:
     TempDir dir;
     MessageRecorder messages;
     NuFileDeal store;
-    int exits = 0;
 };
 
 TEST_F(StoreTest, FreshDirectoryHoldsOneToHundred) {
@@ -137,7 +137,7 @@ TEST_F(StoreTest, EmptyInformationIsReadWithoutItsEndMark) {
     store.SetStatus(&status);
     ASSERT_EQ(store.Open(), 1);
     EXPECT_EQ(store.GetNumber(0), (NuRecord{0, "1", ""}));
-    EXPECT_EQ(exits, 0);
+    EXPECT_FALSE(store.damaged());
 }
 
 TEST_F(StoreTest, TrailingIndexBytesAreNotCountedAndAppendsStayAligned) {
@@ -190,7 +190,7 @@ TEST_F(StoreTest, StoreOfOneNumberIsReindexedAtEveryOpen) {
     store.SetStatus(&status);
     ASSERT_EQ(store.Open(), 1);
     EXPECT_EQ(store.GetNumber(0), (NuRecord{0, "12", "ab"}));
-    EXPECT_EQ(exits, 0);
+    EXPECT_FALSE(store.damaged());
 }
 
 TEST_F(StoreTest, IndexNotReachingTheEndOfDataIsRebuilt) {
@@ -269,13 +269,15 @@ TEST_F(StoreTest, AppendRangeWritesPlainDecimals) {
     }
 }
 
-TEST_F(StoreTest, WrongEndMarkEmptiesTheIndexAndEndsTheProcess) {
+TEST_F(StoreTest, WrongEndMarkIsReportedAndTheCallerMayDiscardTheIndex) {
     openWith(rec("1") + rec("2") + rec("3"));
     // data.dat changed under the open store: the index no longer matches it.
     writeFile(dir.file("data.dat"), rec("1000") + rec("2") + rec("3"));
     EXPECT_EQ(store.GetNumber(1), NuRecord{});
-    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(store.damaged());
     EXPECT_EQ(messages.texts(), std::vector<std::string>{kDamaged});
+    EXPECT_EQ(index().size(), 24u);  // the store itself empties nothing
+    store.DiscardIndex();
     EXPECT_EQ(index(), "");
     store.Close();
 
@@ -294,8 +296,8 @@ TEST_F(StoreTest, ScanFindsDamageToo) {
     std::uint32_t count = 0;
     std::string charSet;
     store.ScanNumbers(count, charSet);
-    EXPECT_EQ(exits, 1);
-    EXPECT_EQ(index(), "");
+    EXPECT_TRUE(store.damaged());
+    EXPECT_EQ(index().size(), 16u);
 }
 
 TEST_F(StoreTest, TornTailIsNeverPartOfANewNumber) {
@@ -318,7 +320,8 @@ TEST_F(StoreTest, TextsTheStoreCannotHoldAreRefused) {
         std::string number, info;
     };
     const Case cases[] = {
-        {"long number", std::string(65536, '7'), ""},
+        {"long number", std::string(bounds::kMaxNumberLength + 1, '7'), ""},
+        {"3000-byte number", std::string(3000, '7'), ""},
         {"long information", "1", std::string(65536, 'i')},
         {"number mark in number",
          "1\xFD\xBA"
@@ -334,14 +337,16 @@ TEST_F(StoreTest, TextsTheStoreCannotHoldAreRefused) {
     }
     EXPECT_EQ(data(), rec("1"));
     // The limits themselves are accepted.
-    ASSERT_TRUE(store.AddNumber(std::string(65535, '7'), std::string(65535, 'i')));
-    EXPECT_EQ(store.GetNumber(1).number.size(), 65535u);
+    ASSERT_TRUE(
+        store.AddNumber(std::string(bounds::kMaxNumberLength, '7'), std::string(65535, 'i')));
+    EXPECT_EQ(store.GetNumber(1).number.size(), std::size_t(bounds::kMaxNumberLength));
     EXPECT_EQ(store.GetNumber(1).info.size(), 65535u);
 }
 
 TEST_F(StoreTest, FilesThatCannotBeOpenedAreReportedWithTheirCause) {
     NuFileDeal nowhere(1);
     nowhere.SetDirectory(dir.file("missing"));
+    test::showReports(nowhere);
     EXPECT_EQ(nowhere.Open(), -1);
     EXPECT_FALSE(nowhere.ready());
     EXPECT_EQ(nowhere.GetCount(), 0u);
@@ -353,6 +358,7 @@ TEST_F(StoreTest, FilesThatCannotBeOpenedAreReportedWithTheirCause) {
     ASSERT_EQ(store.Open(), 1);
     NuFileDeal second(1);
     second.SetDirectory(dir.path());
+    test::showReports(second);
     EXPECT_EQ(second.Open(), -1);
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"dataFile:2", "dataFile:11"}));
 }

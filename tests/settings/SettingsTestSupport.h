@@ -109,6 +109,7 @@ protected:
         status.LoadStatus();
         status.SelectFirstOpenLevel();
         store.SetDirectory(status.programDir);
+        store.SetReportSink([](const StoreReport& report) { showMessage(report.text()); });
         store.SetStatus(&status);
         ASSERT_EQ(store.Open(), 1);  // a fresh store holds 1 to 100
     }
