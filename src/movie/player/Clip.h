@@ -38,6 +38,9 @@ public:
     uint16_t ratio = 0;
     int clipDepth = 0;
     bool visible = true;
+    swf::BlendMode blendMode = swf::BlendMode::Normal;
+    std::vector<swf::Filter> filters;
+    bool cacheAsBitmap = false;
     bool scripted = false;  // created by script: timeline rebuilds leave it alone
 
     int frame = 0;  // 0-based

@@ -20,6 +20,25 @@ struct Fnv {
     }
 };
 
+void hashFilter(Fnv& f, const swf::Filter& x) {
+    f.pod(x.kind);
+    for (const swf::Rgba& c : {x.color, x.highlight, x.defaultColor}) {
+        f.pod(c);
+    }
+    for (const swf::GradientRecord& g : x.gradient) {
+        f.pod(g.ratio), f.pod(g.color);
+    }
+    for (double d :
+         {x.blurX, x.blurY, x.angle, x.distance, x.strength, double(x.divisor), double(x.bias)}) {
+        f.pod(d);
+    }
+    for (bool b : {x.inner, x.knockout, x.compositeSource, x.onTop, x.clamp, x.preserveAlpha}) {
+        f.pod(b);
+    }
+    f.pod(x.passes), f.pod(x.columns), f.pod(x.rows);
+    f.bytes(x.matrix.data(), x.matrix.size() * sizeof(float));
+}
+
 }  // namespace
 
 uint64_t DisplayList::hash() const {
@@ -46,6 +65,10 @@ uint64_t DisplayList::hash() const {
         f.pod(it.box.textColor.has_value());
         f.pod(it.text.size());
         f.bytes(it.text.data(), it.text.size());
+        f.pod(it.blend);
+        for (const swf::Filter& x : it.filters) {
+            hashFilter(f, x);
+        }
     }
     return f.h;
 }

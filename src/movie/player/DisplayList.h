@@ -26,6 +26,8 @@ struct DisplayItem {
         MaskBegin,  // the items up to MaskApply are the mask's geometry
         MaskApply,  // clip everything up to the matching MaskEnd to that geometry
         MaskEnd,
+        GroupBegin,  // the items up to GroupEnd are drawn apart, filtered, then blended
+        GroupEnd,
     };
     Kind kind = Kind::Draw;
     const swf::Character* character = nullptr;
@@ -34,6 +36,9 @@ struct DisplayItem {
     uint16_t ratio = 0;
     std::string text;  // edit text content
     TextBox box;       // edit text box
+    // GroupBegin: how the group is composited
+    swf::BlendMode blend = swf::BlendMode::Normal;
+    std::vector<swf::Filter> filters;
 };
 
 struct DisplayList {

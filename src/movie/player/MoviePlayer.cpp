@@ -124,6 +124,18 @@ void MoviePlayer::place(Clip& parent, const swf::PlaceObject& tag) {
     if (tag.clipDepth) {
         target->clipDepth = *tag.clipDepth;
     }
+    if (tag.blendMode) {
+        target->blendMode = *tag.blendMode;
+    }
+    if (tag.filters) {
+        target->filters = *tag.filters;
+    }
+    if (tag.cacheAsBitmap) {
+        target->cacheAsBitmap = *tag.cacheAsBitmap;
+    }
+    if (tag.visible) {
+        target->visible = *tag.visible;
+    }
 }
 
 void MoviePlayer::bindTextField(Clip& field) {
@@ -515,6 +527,14 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
         if (!child.visible) {
             continue;
         }
+        // blend modes and filters work on the clip drawn as a whole
+        bool grouped = child.blendMode != swf::BlendMode::Normal || !child.filters.empty();
+        if (grouped) {
+            DisplayItem group{DisplayItem::Kind::GroupBegin, nullptr, cm, ccx};
+            group.blend = child.blendMode;
+            group.filters = child.filters;
+            out.push_back(std::move(group));
+        }
         switch (child.kind) {
             case Clip::Kind::Sprite:
                 appendItems(child, cm, ccx, out);
@@ -541,6 +561,9 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
             default:
                 out.push_back({DisplayItem::Kind::Draw, child.character, cm, ccx, child.ratio});
                 break;
+        }
+        if (grouped) {
+            out.push_back({DisplayItem::Kind::GroupEnd});
         }
     }
     closeMasksBelow(INT32_MAX);

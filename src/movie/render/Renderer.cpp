@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
 
+#include "movie/render/Blend.h"
+#include "movie/render/Filters.h"
 #include "movie/render/ShapeCache.h"
 
 namespace tavo::movie {
@@ -56,7 +60,8 @@ int fromLinear(double c) {
 
 // Gradient stops for Qt. Flash colours a ratio t from the first record whose ratio is at
 // least t and the record before it, so records out of order shadow each other; such
-// gradients, and those mixed in linear light, are sampled at every ratio.
+// gradients, those mixed in linear light and those whose opacity varies are sampled at every
+// ratio.
 QGradientStops gradientStops(const swf::Gradient& g, const swf::ColorTransform& cx) {
     const auto& recs = g.records;
     QGradientStops stops;
@@ -66,7 +71,11 @@ QGradientStops gradientStops(const swf::Gradient& g, const swf::ColorTransform& 
     bool ordered = std::is_sorted(recs.begin(), recs.end(),
                                   [](const auto& a, const auto& b) { return a.ratio < b.ratio; });
     bool linearLight = g.interpolation == 1;
-    if (ordered && !linearLight) {
+    // Qt mixes stops after premultiplying; Flash mixes the plain colours, which differs
+    // wherever the opacity changes between stops.
+    bool sameOpacity = std::all_of(recs.begin(), recs.end(),
+                                   [&](const auto& r) { return r.color.a == recs[0].color.a; });
+    if (ordered && !linearLight && sameOpacity) {
         for (const auto& r : recs) {
             double pos = r.ratio / 255.0;
             if (!stops.empty() && pos <= stops.back().first) {
@@ -200,7 +209,7 @@ QString deviceFamily(const std::string& name) {
 class Painter {
 public:
     Painter(QPainter& p, const DisplayList& list, const QTransform& stage)
-        : p_(p), list_(list), stage_(stage), aliased_(!p.testRenderHint(QPainter::Antialiasing)) {}
+        : p_(&p), list_(list), stage_(stage), aliased_(!p.testRenderHint(QPainter::Antialiasing)) {}
 
     void draw() {
         std::vector<QPainterPath> maskStack;
@@ -215,12 +224,18 @@ public:
                     break;
                 case DisplayItem::Kind::MaskApply:
                     collecting = false;
-                    p_.save();
-                    p_.setTransform(QTransform());
-                    p_.setClipPath(mask, Qt::IntersectClip);
+                    p_->save();
+                    p_->setTransform(QTransform());
+                    p_->setClipPath(mask, Qt::IntersectClip);
                     break;
                 case DisplayItem::Kind::MaskEnd:
-                    p_.restore();
+                    p_->restore();
+                    break;
+                case DisplayItem::Kind::GroupBegin:
+                    beginGroup(item);
+                    break;
+                case DisplayItem::Kind::GroupEnd:
+                    endGroup();
                     break;
                 case DisplayItem::Kind::Draw:
                     if (collecting) {
@@ -234,6 +249,42 @@ public:
     }
 
 private:
+    // A group is drawn into a layer of its own, which is filtered and then blended onto the
+    // layer below when the group ends.
+    struct Layer {
+        QImage image;
+        std::unique_ptr<QPainter> painter;
+        const DisplayItem* group;
+        QPainter* below;
+    };
+
+    void beginGroup(const DisplayItem& group) {
+        Layer layer{QImage(p_->device()->width(), p_->device()->height(),
+                           QImage::Format_ARGB32_Premultiplied),
+                    nullptr, &group, p_};
+        layer.image.fill(Qt::transparent);
+        layers_.push_back(std::move(layer));
+        Layer& top = layers_.back();
+        top.painter = std::make_unique<QPainter>(&top.image);
+        top.painter->setRenderHints(p_->renderHints());
+        top.painter->setPen(Qt::NoPen);
+        p_ = top.painter.get();
+    }
+
+    void endGroup() {
+        if (layers_.empty()) {
+            return;
+        }
+        Layer& top = layers_.back();
+        top.painter->end();
+        if (!top.group->filters.empty()) {
+            applyFilters(top.image, top.group->filters, stage_.m11() * 20, stage_.m22() * 20);
+        }
+        p_ = top.below;
+        blendLayer(*p_, top.image, top.group->blend);
+        layers_.pop_back();
+    }
+
     void addToMask(const DisplayItem& item, QPainterPath& mask) {
         if (!item.character) {
             return;
@@ -310,18 +361,18 @@ private:
         QImage img = transformedImage(b->image, cx);
         bool smooth =
             f.kind == swf::FillKind::RepeatingBitmap || f.kind == swf::FillKind::ClippedBitmap;
-        p_.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p_->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         if (f.kind == swf::FillKind::RepeatingBitmap ||
             f.kind == swf::FillKind::RepeatingBitmapHard) {
             QBrush brush(img);
             brush.setTransform(toQt(f.matrix));
-            p_.fillPath(path, brush);
+            p_->fillPath(path, brush);
         } else {
-            p_.save();
-            p_.setClipPath(path, Qt::IntersectClip);
-            p_.setTransform(toQt(f.matrix) * p_.transform());
-            p_.drawImage(0, 0, img);
-            p_.restore();
+            p_->save();
+            p_->setClipPath(path, Qt::IntersectClip);
+            p_->setTransform(toQt(f.matrix) * p_->transform());
+            p_->drawImage(0, 0, img);
+            p_->restore();
         }
     }
 
@@ -334,11 +385,11 @@ private:
                     continue;
                 }
                 QBrush brush = fillBrush(f.style, cx);
-                p_.fillPath(path, brush);
-                if (!f.seams.isEmpty() && p_.testRenderHint(QPainter::Antialiasing)) {
+                p_->fillPath(path, brush);
+                if (!f.seams.isEmpty() && p_->testRenderHint(QPainter::Antialiasing)) {
                     QPen seam(brush, 1.0);
                     seam.setCosmetic(true);
-                    p_.strokePath(f.seams, seam);
+                    p_->strokePath(f.seams, seam);
                 }
             }
             for (const auto& l : layer.lines) {
@@ -355,7 +406,7 @@ private:
                     pen.setColor(transformed(l.style.color, cx));
                 }
                 // Flash never draws a line thinner than one pixel.
-                double scale = std::sqrt(std::fabs(p_.transform().determinant()));
+                double scale = std::sqrt(std::fabs(p_->transform().determinant()));
                 double width = l.style.width;
                 bool hairline = width * scale <= 1.0 + 1e-9;
                 if (width * scale < 1.0) {
@@ -370,12 +421,12 @@ private:
                                  : l.style.join == 2 ? Qt::MiterJoin
                                                      : Qt::RoundJoin);
                 pen.setMiterLimit(l.style.miterLimit);
-                if (p_.testRenderHint(QPainter::Antialiasing) || !hairline) {
-                    p_.strokePath(aliasedShape(l.path), pen);
+                if (p_->testRenderHint(QPainter::Antialiasing) || !hairline) {
+                    p_->strokePath(aliasedShape(l.path), pen);
                 } else {
-                    QSize device(p_.device()->width(), p_.device()->height());
+                    QSize device(p_->device()->width(), p_->device()->height());
                     fillDevicePixels(
-                        aliasedHairlinePixels(aliasedShape(l.path), p_.transform(), device),
+                        aliasedHairlinePixels(aliasedShape(l.path), p_->transform(), device),
                         pen.brush());
                 }
             }
@@ -384,23 +435,23 @@ private:
 
     // Without anti-aliasing, a path as Flash draws it: curves as coarse chords.
     QPainterPath aliasedShape(const QPainterPath& path) const {
-        return aliased_ ? chordsOf(path, p_.transform(), kChordTolerance) : path;
+        return aliased_ ? chordsOf(path, p_->transform(), kChordTolerance) : path;
     }
 
     // Fills whole device pixels with a brush set in the current item's coordinates.
     void fillDevicePixels(const QPainterPath& pixels, QBrush brush) {
-        QTransform t = p_.transform();
+        QTransform t = p_->transform();
         brush.setTransform(brush.transform() * t);
-        p_.setTransform(QTransform());
-        p_.fillPath(pixels, brush);
-        p_.setTransform(t);
+        p_->setTransform(QTransform());
+        p_->fillPath(pixels, brush);
+        p_->setTransform(t);
     }
 
     void drawText(const swf::Text& text, const swf::ColorTransform& cx) {
         const swf::Font* font = nullptr;
         QColor color = Qt::black;
         double x = 0, y = 0, height = 0;
-        QTransform base = toQt(text.matrix) * p_.transform();
+        QTransform base = toQt(text.matrix) * p_->transform();
         for (const auto& rec : text.records) {
             if (rec.fontId) {
                 const swf::Character* c = list_.movie->character(*rec.fontId);
@@ -418,8 +469,8 @@ private:
                     QTransform t;
                     t.translate(x, y);
                     t.scale(height / font->emSquare, height / font->emSquare);
-                    p_.setTransform(t * base);
-                    p_.fillPath(glyphPath(font->glyphs[g.index]), color);
+                    p_->setTransform(t * base);
+                    p_->fillPath(glyphPath(font->glyphs[g.index]), color);
                 }
                 x += g.advance;
             }
@@ -514,7 +565,7 @@ private:
             }
             lines.push_back(line);
         }
-        QTransform base = p_.transform();
+        QTransform base = p_->transform();
         double baseline = e.bounds.yMin + 40 + ascent;
         for (const QString& line : lines) {
             double width = 0;
@@ -531,14 +582,14 @@ private:
                     QTransform t;
                     t.translate(x, baseline);
                     t.scale(scale, scale);
-                    p_.setTransform(t * base);
-                    p_.fillPath(glyphPath(font.glyphs[size_t(g)]), colour);
+                    p_->setTransform(t * base);
+                    p_->fillPath(glyphPath(font.glyphs[size_t(g)]), colour);
                 }
                 x += advanceOf(g);
             }
             baseline += lineHeight;
         }
-        p_.setTransform(base);
+        p_->setTransform(base);
     }
 
     void drawEditText(const swf::EditText& e, const DisplayItem& item,
@@ -546,7 +597,7 @@ private:
         const std::string& content = item.text;
         QRectF box(e.bounds.xMin, e.bounds.yMin, e.bounds.width(), e.bounds.height());
         // Flash snaps an upright text box to whole pixels: crisp edges, a one-pixel frame.
-        QTransform t = p_.transform();
+        QTransform t = p_->transform();
         bool upright = t.type() <= QTransform::TxScale;
         QRectF mapped = t.mapRect(box);
         auto snap = [](double v) { return int(std::ceil(v - 0.5)); };  // halves go down
@@ -554,22 +605,22 @@ private:
                       QPoint(snap(mapped.right()) - 1, snap(mapped.bottom()) - 1));
         if (item.box.background) {
             if (upright) {
-                p_.save();
-                p_.setTransform(QTransform());
-                p_.fillRect(snapped, transformed(item.box.backgroundColor, cx));
-                p_.restore();
+                p_->save();
+                p_->setTransform(QTransform());
+                p_->fillRect(snapped, transformed(item.box.backgroundColor, cx));
+                p_->restore();
             } else {
-                p_.fillRect(box, transformed(item.box.backgroundColor, cx));
+                p_->fillRect(box, transformed(item.box.backgroundColor, cx));
             }
         }
         if (item.box.border) {
-            p_.save();
-            p_.setTransform(QTransform());
-            p_.setRenderHint(QPainter::Antialiasing, false);
-            p_.setPen(transformed(item.box.borderColor, cx));
-            p_.setBrush(Qt::NoBrush);
-            p_.drawRect(upright ? snapped : mapped.toRect());
-            p_.restore();
+            p_->save();
+            p_->setTransform(QTransform());
+            p_->setRenderHint(QPainter::Antialiasing, false);
+            p_->setPen(transformed(item.box.borderColor, cx));
+            p_->setBrush(Qt::NoBrush);
+            p_->drawRect(upright ? snapped : mapped.toRect());
+            p_->restore();
         }
         std::string text = e.html ? plainText(content) : content;
         if (text.empty()) {
@@ -580,10 +631,10 @@ private:
         QColor colour =
             transformed(item.box.textColor.value_or(e.color.value_or(swf::Rgba{0, 0, 0, 255})), cx);
         if (e.useOutlines && embedded && !embedded->glyphs.empty()) {
-            p_.save();
-            p_.setClipRect(box, Qt::IntersectClip);
+            p_->save();
+            p_->setClipRect(box, Qt::IntersectClip);
             drawWithGlyphs(e, *embedded, text, colour);
-            p_.restore();
+            p_->restore();
             return;
         }
         QFont font(deviceFamily(""));
@@ -593,24 +644,24 @@ private:
             font.setItalic(f->italic);
         }
         font.setPixelSize(std::max(1, int(e.fontHeight)));
-        p_.setFont(font);
-        p_.setPen(colour);
+        p_->setFont(font);
+        p_->setPen(colour);
         int align = e.align == 1 ? Qt::AlignRight : e.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         if (e.wordWrap)
             align |= Qt::TextWordWrap;
         // Flash keeps a 2-pixel gutter inside the box.
         QRectF inner = box.adjusted(40 + e.leftMargin, 40, -40 - e.rightMargin, -40);
-        p_.save();
-        p_.setClipRect(box, Qt::IntersectClip);
-        p_.drawText(inner, align | Qt::AlignTop, QString::fromUtf8(text.c_str()));
-        p_.restore();
+        p_->save();
+        p_->setClipRect(box, Qt::IntersectClip);
+        p_->drawText(inner, align | Qt::AlignTop, QString::fromUtf8(text.c_str()));
+        p_->restore();
     }
 
     void drawItem(const DisplayItem& item) {
         if (!item.character || item.colorTransform.am * 255 + item.colorTransform.aa <= 0) {
             return;
         }
-        p_.setTransform(toQt(item.matrix) * stage_);
+        p_->setTransform(toQt(item.matrix) * stage_);
         const swf::Character& c = *item.character;
         if (std::holds_alternative<swf::Shape>(c) || std::holds_alternative<swf::MorphShape>(c)) {
             drawShape(*compiledShape(list_.movie, c, item.ratio), item.colorTransform);
@@ -622,12 +673,13 @@ private:
             // a bitmap placed directly: one bitmap pixel per twip-scaled unit of 20
             QTransform t;
             t.scale(20, 20);
-            p_.setTransform(t * p_.transform());
-            p_.drawImage(0, 0, transformedImage(b->image, item.colorTransform));
+            p_->setTransform(t * p_->transform());
+            p_->drawImage(0, 0, transformedImage(b->image, item.colorTransform));
         }
     }
 
-    QPainter& p_;
+    QPainter* p_;
+    std::deque<Layer> layers_;  // a deque: painters keep pointing at their images
     const DisplayList& list_;
     QTransform stage_;
     bool aliased_;

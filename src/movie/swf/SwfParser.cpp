@@ -103,6 +103,8 @@ private:
     void defineLossless(BitReader& r, bool withAlpha);
     PlaceObject placeObject(BitReader& r, int version);
     void readClipActions(BitReader& r, PlaceObject& p);
+    // PlaceObject3's filters, blend mode and the rest, then clip event handlers.
+    void readPlaceExtras(BitReader& r, uint8_t f1, uint8_t f2, PlaceObject& p);
 
     // False once the movie has used its allowance; the reader then adds nothing more.
     bool spend() { return ++elements_ <= limits_.maxElements; }
@@ -683,6 +685,130 @@ void Parser::readClipActions(BitReader& r, PlaceObject& p) {
     }
 }
 
+namespace {
+
+// The blur, angle, distance and strength fields most filters share, in file order.
+void readBlur(BitReader& r, Filter& f) {
+    f.blurX = r.fixed16();
+    f.blurY = r.fixed16();
+}
+
+void readShadowFields(BitReader& r, Filter& f, bool withOnTop) {
+    readBlur(r, f);
+    f.angle = r.fixed16();
+    f.distance = r.fixed16();
+    f.strength = r.fixed8();
+    f.inner = r.ub(1);
+    f.knockout = r.ub(1);
+    f.compositeSource = r.ub(1);
+    if (withOnTop) {
+        f.onTop = r.ub(1);
+        f.passes = int(r.ub(4));
+    } else {
+        f.passes = int(r.ub(5));
+    }
+    r.align();
+}
+
+Filter readFilter(BitReader& r) {
+    Filter f;
+    f.kind = Filter::Kind(r.u8());
+    switch (f.kind) {
+        case Filter::Kind::DropShadow:
+            f.color = r.rgba();
+            readShadowFields(r, f, false);
+            break;
+        case Filter::Kind::Blur:
+            readBlur(r, f);
+            f.passes = int(r.ub(5));
+            r.align();
+            break;
+        case Filter::Kind::Glow:
+            f.color = r.rgba();
+            readBlur(r, f);
+            f.strength = r.fixed8();
+            f.inner = r.ub(1);
+            f.knockout = r.ub(1);
+            f.compositeSource = r.ub(1);
+            f.passes = int(r.ub(5));
+            r.align();
+            break;
+        case Filter::Kind::Bevel:
+            f.color = r.rgba();
+            f.highlight = r.rgba();
+            readShadowFields(r, f, true);
+            break;
+        case Filter::Kind::GradientGlow:
+        case Filter::Kind::GradientBevel: {
+            uint8_t n = r.u8();
+            f.gradient.resize(n);
+            for (auto& g : f.gradient) {
+                g.color = r.rgba();
+            }
+            for (auto& g : f.gradient) {
+                g.ratio = r.u8();
+            }
+            readShadowFields(r, f, true);
+            break;
+        }
+        case Filter::Kind::Convolution: {
+            f.columns = r.u8();
+            f.rows = r.u8();
+            f.divisor = r.f32();
+            f.bias = r.f32();
+            for (int i = 0; i < f.columns * f.rows; ++i) {
+                f.matrix.push_back(r.f32());
+            }
+            f.defaultColor = r.rgba();
+            r.ub(6);
+            f.clamp = r.ub(1);
+            f.preserveAlpha = r.ub(1);
+            break;
+        }
+        case Filter::Kind::ColorMatrix:
+            for (int i = 0; i < 20; ++i) {
+                f.matrix.push_back(r.f32());
+            }
+            break;
+        default:
+            throw ParseError("unknown filter");
+    }
+    return f;
+}
+
+std::vector<Filter> filterList(BitReader& r) {
+    std::vector<Filter> out;
+    uint8_t n = r.u8();
+    for (int i = 0; i < n; ++i) {
+        out.push_back(readFilter(r));
+    }
+    return out;
+}
+
+}  // namespace
+
+void Parser::readPlaceExtras(BitReader& r, uint8_t f1, uint8_t f2, PlaceObject& p) {
+    if (f2 & 0x01) {
+        p.filters = filterList(r);
+    }
+    if (f2 & 0x02) {
+        uint8_t mode = r.u8();
+        p.blendMode = mode >= 2 && mode <= 14 ? BlendMode(mode) : BlendMode::Normal;
+    }
+    if (f2 & 0x04) {
+        p.cacheAsBitmap = r.u8() != 0;
+    }
+    if (f2 & 0x20) {
+        p.visible = r.u8() != 0;
+    }
+    if (f2 & 0x40) {
+        p.opaqueBackground = r.rgba();
+    }
+    if (f1 & 0x80) {
+        readClipActions(r, p);
+    }
+}
+
 PlaceObject Parser::placeObject(BitReader& r, int v) {
     PlaceObject p;
     if (v == 1) {
@@ -719,15 +845,10 @@ PlaceObject Parser::placeObject(BitReader& r, int v) {
     if (f1 & 0x40) {
         p.clipDepth = r.u16();
     }
-    // Filters and blend modes are not drawn; clip event handlers are read when nothing of
-    // those stands before them.
-    bool extras = f2 & 0x07;
-    if ((f1 & 0x80) && !extras) {
-        try {
-            readClipActions(r, p);
-        } catch (const ParseError&) {
-            // handlers read so far stay
-        }
+    // A damaged tail keeps what was read before it.
+    try {
+        readPlaceExtras(r, f1, f2, p);
+    } catch (const ParseError&) {
     }
     return p;
 }

@@ -53,6 +53,7 @@ struct ColorTransform {
 struct GradientRecord {
     uint8_t ratio = 0;
     Rgba color;
+    bool operator==(const GradientRecord&) const = default;
 };
 
 struct Gradient {
@@ -189,6 +190,54 @@ struct ClipAction {
     DoAction code;
 };
 
+// One entry of a display object's filter list (PlaceObject3 or a script's filters array).
+// Blur sizes and distances are in stage pixels.
+struct Filter {
+    enum class Kind : uint8_t {
+        DropShadow = 0,
+        Blur = 1,
+        Glow = 2,
+        Bevel = 3,
+        GradientGlow = 4,
+        Convolution = 5,
+        ColorMatrix = 6,
+        GradientBevel = 7,
+    };
+    Kind kind = Kind::Blur;
+    Rgba color{0, 0, 0, 255};              // shadow, glow; bevel: shadow colour
+    Rgba highlight{255, 255, 255, 255};    // bevel
+    std::vector<GradientRecord> gradient;  // gradient glow and bevel
+    double blurX = 4, blurY = 4;
+    double angle = 0, distance = 0;  // radians, pixels
+    double strength = 1;
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    int passes = 1;
+    std::vector<float> matrix;  // colour matrix (20) or convolution (columns * rows)
+    int columns = 0, rows = 0;
+    float divisor = 1, bias = 0;
+    bool clamp = true, preserveAlpha = true;
+    Rgba defaultColor{0, 0, 0, 0};  // convolution outside the picture
+    bool operator==(const Filter&) const = default;
+};
+
+// How a display object is composited onto what lies below it.
+enum class BlendMode : uint8_t {
+    Normal = 1,
+    Layer = 2,
+    Multiply = 3,
+    Screen = 4,
+    Lighten = 5,
+    Darken = 6,
+    Difference = 7,
+    Add = 8,
+    Subtract = 9,
+    Invert = 10,
+    Alpha = 11,
+    Erase = 12,
+    Overlay = 13,
+    HardLight = 14,
+};
+
 struct PlaceObject {
     uint16_t depth = 0;
     bool move = false;  // modify the object at depth (PlaceObject2/3 "move" flag)
@@ -199,6 +248,10 @@ struct PlaceObject {
     std::optional<std::string> name;
     std::optional<uint16_t> clipDepth;
     std::optional<bool> visible;
+    std::optional<std::vector<Filter>> filters;
+    std::optional<BlendMode> blendMode;
+    std::optional<bool> cacheAsBitmap;
+    std::optional<Rgba> opaqueBackground;
     std::vector<ClipAction> clipActions;
 };
 
