@@ -35,6 +35,7 @@
 #include "present/CDesignBadge.h"
 #include "present/CFlatButton.h"
 #include "present/LevelSounds.h"
+#include "present/ScreenNote.h"
 #include "present/design/LevelEntries.h"
 #ifdef TAVO_HAVE_SETTINGS
 #include "settings/CSettingsDlg.h"
@@ -121,6 +122,7 @@ void CDrawScreenDlg::Initialize() {
     status_.programDir = programDir_;
     RemoveStaleTemporaries(programDir_);
     status_.LoadStatus({});
+    AdoptScreen(status_, status_.schemeFilePath(), {w, h});
     DrawState& state = controller_.state();
     status_.SetCurrentLevel(status_.FirstOpenLevel());
 
@@ -202,6 +204,7 @@ void CDrawScreenDlg::resolveStartupSymbol() {
 void CDrawScreenDlg::withWaitWindow(const std::function<void()>& work) {
 #ifdef TAVO_HAVE_SETTINGS
     runWithWaitWindow(this, [&](const WaitProgress& progress) {
+        std::lock_guard lock(store_.accessLock());
         store_.SetProgress(progress);
         work();
         store_.SetProgress({});

@@ -137,6 +137,9 @@ private:
     bool openFiles();
     bool indexMatchesData();
     bool moveAsideUnreadable();
+    // false, with index.dat untouched, when keepWithoutRecords and data.dat holds bytes but
+    // not one record.
+    bool rebuildIndex(bool keepWithoutRecords);
     void writeStatisticsBack();
     void report(StoreProblem problem, int err = 0, std::string detail = {});
     void reportDamage();

@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "pool/NuFileDeal.h"
 #include "present/FontConvert.h"
+#include "present/ScreenFit.h"
 #include "present/ShapeOutline.h"
 
 namespace tavo {
@@ -393,6 +394,9 @@ bool BulletinBoard::Resize(const RECT& rect) {
     if (rect.width() == n.boardRect.width() && rect.height() == n.boardRect.height()) {
         return false;
     }
+    // The numbers area keeps its place and share of the board, so names stay inside it.
+    n.numbersRect = ScaleInside(n.numbersRect, {n.boardRect.width(), n.boardRect.height()},
+                                {rect.width(), rect.height()});
     n.boardRect = rect;
     n.shape.bounds = rect;
     Rebuild();
@@ -470,7 +474,7 @@ void BulletinBoard::PaintListing(QPainter& painter, const QRect& area) {
             cell.position >= static_cast<int>(taken.items.size())) {
             continue;  // out of view: not read from the store
         }
-        const NuRecord record = store_.GetNumber(taken.items[cell.position].value);
+        const NuRecord record = WinnerRecord(taken.items[cell.position].value);
         const board::Column column =
             board::ColumnAt(cell.column, area.width(), n.perLine, n.showInfo != 0, n.infoWidth);
         const std::string text =
@@ -482,6 +486,15 @@ void BulletinBoard::PaintListing(QPainter& painter, const QRect& area) {
                          record.info, n.infoAlign, numberFont, numberColor);
         }
     }
+}
+
+NuRecord BulletinBoard::WinnerRecord(std::uint32_t index) {
+    std::unique_lock lock(store_.accessLock(), std::try_to_lock);
+    if (lock.owns_lock()) {
+        shownRecords_[index] = store_.GetNumber(index);
+    }
+    const auto it = shownRecords_.find(index);
+    return it != shownRecords_.end() ? it->second : NuRecord{};
 }
 
 }  // namespace tavo

@@ -10,8 +10,10 @@
 #include <QRegion>
 #include <QWidget>
 #include <string>
+#include <unordered_map>
 
 #include "model/WinTypes.h"
+#include "pool/NuRecord.h"
 #include "present/BoardLayout.h"
 #include "present/PictureFile.h"
 
@@ -93,7 +95,12 @@ private:
     std::string FullPath(const std::string& name) const;
     int DigitCount() const;
 
+    // The number and information of a winner: from the store when no other thread is
+    // rewriting it, else as last read.
+    NuRecord WinnerRecord(std::uint32_t index);
+
     NuFileDeal& store_;
+    std::unordered_map<std::uint32_t, NuRecord> shownRecords_;
     GradeInfo* level_ = nullptr;
     const TavoStatus* status_ = nullptr;
     std::string programDir_;

@@ -90,6 +90,7 @@ void CNumbersPage::storeChanged() {
 void CNumbersPage::runLong(const std::function<void()>& work) {
     model_->setBusy(true);
     runWithWaitWindow(this, [&](const WaitProgress& progress) {
+        std::lock_guard lock(store_.accessLock());
         store_.SetProgress(progress);
         work();
         store_.SetProgress({});

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 #include "TestSupport.h"
 #include "model/GradeInfo.h"
@@ -176,6 +178,14 @@ TEST_F(BulletinBoardTest, ResizeMessageRebuildsOnlyForANewSize) {
     EXPECT_EQ(level_.notify.numbersRect, (RECT{1, 2, 3, 4}));
 }
 
+TEST_F(BulletinBoardTest, ResizedBoardKeepsItsNumbersAreaInsideScaled) {
+    auto board = MakeBoard();
+    level_.notify.boardRect = RECT{0, 0, 800, 600};
+    level_.notify.numbersRect = RECT{40, 30, 760, 570};
+    EXPECT_TRUE(board->Resize(RECT{100, 100, 500, 400}));
+    EXPECT_EQ(level_.notify.numbersRect, (RECT{20, 15, 380, 285}));
+}
+
 TEST_F(BulletinBoardTest, ScrollTimerRunsOnlyForContentTallerThanTheArea) {
     auto board = MakeBoard();
     level_.notify.showMode = 1;
@@ -229,6 +239,39 @@ TEST_F(BulletinBoardTest, PaintsTheListedWinnersInTheNumbersArea) {
     const QImage img = board->grab().toImage();
     EXPECT_GT(RedPixels(img, area), 50);
     EXPECT_EQ(RedPixels(img, QRect(0, 0, board->width(), area.top())), 0);
+}
+
+// The settings window rewrites the store on a worker thread while a board stays on screen:
+// the board's paint never reads the store meanwhile, and shows the winners as last read.
+TEST_F(BulletinBoardTest, PaintsFromWhatItReadWhileAWorkerRewritesTheStore) {
+    level_.notify.showTitle = 0;
+    level_.notify.bgFile.clear();
+    level_.notify.color = RGB(255, 255, 255);
+    level_.notify.showMode = 1;
+    auto board = MakeBoard();
+    board->show();
+    Draw(3);
+    board->RestartScroll();
+    const QRect area = board->WorkingNumbersRect();
+    ASSERT_GT(RedPixels(board->grab().toImage(), area), 50);
+
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int cycle = 0; cycle < 40; ++cycle) {
+            std::lock_guard lock(store_.accessLock());
+            store_.DeleteRanges({IndexRun{3, 60}});  // after the winners: they keep their numbers
+            store_.AppendRange(1001, 1058);
+        }
+        done = true;
+    });
+    int paints = 0;
+    while (!done) {
+        EXPECT_GT(RedPixels(board->grab().toImage(), area), 50) << "paint " << paints;
+        ++paints;
+    }
+    worker.join();
+    EXPECT_GT(paints, 0);
+    EXPECT_FALSE(store_.damaged());
 }
 
 TEST_F(BulletinBoardTest, ShowGrowsAndHideShrinksFromTheCentre) {
