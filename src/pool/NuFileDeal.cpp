@@ -155,8 +155,7 @@ int NuFileDeal::Open() {
                    static_cast<std::uint32_t>(status_->numberBase.numberCount) == count &&
                    count > 1 && indexMatchesData();
     if (!trusted) {
-        RebuildIndex();
-        if (GetCount() == 0 && data_.size(dataSize) && dataSize > 0) {
+        if (!rebuildIndex(true)) {
             if (!moveAsideUnreadable()) {
                 return -1;
             }
@@ -258,6 +257,11 @@ bool NuFileDeal::readRecord(const IndexEntry& entry, NuRecord& record) {
 }
 
 int NuFileDeal::RebuildIndex() {
+    rebuildIndex(false);
+    return 1;
+}
+
+bool NuFileDeal::rebuildIndex(bool keepWithoutRecords) {
     ready_ = false;
     std::uint64_t dataSize = 0;
     data_.size(dataSize);
@@ -295,6 +299,10 @@ int NuFileDeal::RebuildIndex() {
         progress.update(offset);
     }
     flushEntries();
+    if (keepWithoutRecords && indexPos == 0 && readOk && dataSize > 0) {
+        ready_ = true;
+        return false;  // nothing was written: both files are as they were
+    }
     // Written over the old entries and cut to length at the end, which spares the page
     // cache a truncation of the whole file; should this be cut short, the old tail no
     // longer ends where data.dat does and the next Open re-indexes.
@@ -306,7 +314,7 @@ int NuFileDeal::RebuildIndex() {
     // After a failed read the end of the good records is unknown: cut nothing then.
     appendEnd_ = readOk ? scanner.completeEnd() : dataSize;
     ready_ = true;
-    return 1;
+    return true;
 }
 
 std::uint32_t NuFileDeal::ScanNumbers(std::uint32_t& count, std::string& charSet) {

@@ -2,6 +2,7 @@
 
 #include "model/ModelBounds.h"
 #include "platform/MessageService.h"
+#include "pool/ImportText.h"
 #include "pool/NuFileDeal.h"
 #include "pool/PoolTestSupport.h"
 #include "pool/SplitLine.h"
@@ -130,6 +131,72 @@ TEST_F(ImportTest, MissingOrUnreadableFileChangesNothing) {
     EXPECT_EQ(directory.result, -1);
     EXPECT_EQ(messages.texts().size(), 1u);
     EXPECT_EQ(store.GetCount(), 1u);
+}
+
+TEST_F(ImportTest, TextEncodingsAreDecodedAndOtherBytesRefusedWhole) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> numbers;  // empty: refused, nothing imported
+    };
+    const Case cases[] = {
+        {"UTF-8", "7\xC3\xA9,x\n8", {"7\xC3\xA9", "8"}},
+        {"UTF-8 with BOM",
+         "\xEF\xBB\xBF"
+         "12\n3",
+         {"12", "3"}},
+        {"UTF-16 LE with BOM",
+         std::string("\xFF\xFE"
+                     "1\0"
+                     "2\0\n\0\xE9\0",
+                     10),
+         {"12", "\xC3\xA9"}},
+        {"UTF-16 BE with BOM",
+         std::string("\xFE\xFF\0"
+                     "4\0\r\0\n\xD8\x3D\xDE\x00",
+                     12),
+         {"4", "\xF0\x9F\x98\x80"}},
+        {"Latin-1", "1\n\xE9t\xE9\n", {}},
+        {"UTF-16 without BOM",
+         std::string("1\0\n\0"
+                     "2\0",
+                     6),
+         {}},
+        {"UTF-16 with a lone surrogate",
+         std::string("\xFF\xFE\x3D\xD8"
+                     "1\0",
+                     6),
+         {}},
+        {"UTF-8 cut inside a character", "1\n\xE2\x82", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.Clear();
+        messages.clear();
+        writeFile(dir.file("in.txt"), c.bytes);
+        ImportResult result = store.ImportTextFile(dir.file("in.txt"), ",");
+        std::vector<std::string> numbers;
+        for (const auto& r : records()) {
+            numbers.push_back(r.first);
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(result.result, c.numbers.empty() ? -1 : 1);
+        EXPECT_EQ(messages.texts().size(), c.numbers.empty() ? 1u : 0u);
+    }
+}
+
+TEST(ImportText, PreviewShowsTheDecodedStart) {
+    EXPECT_EQ(DecodeHead(std::string("\xFF\xFE"
+                                     "A\0"
+                                     "\xE9\0",
+                                     6))
+                  .text,
+              "A\xC3\xA9");
+    EXPECT_EQ(DecodeHead("\xEF\xBB\xBF"
+                         "12\xE2\x82")
+                  .text,
+              "12");  // a cut end waits
+    EXPECT_FALSE(DecodeHead("\xE9t\xE9").ok);
 }
 
 }  // namespace

@@ -406,5 +406,20 @@ TEST_F(StoreTest, LongOperationsReportProgressFromStartToEnd) {
     }
 }
 
+TEST_F(StoreTest, DataWithoutAnyRecordIsMovedAsideNeverAppendedTo) {
+    // A store re-saved from Latin-1 to UTF-8: every mark byte became two other bytes.
+    const std::string reencoded = "1\xC3\xBD\xC2\xBAAnn\xC3\xBE\xC3\x9B2\xC3\xBD\xC2\xBA";
+    writeFile(dir.file("data.dat"), reencoded);
+    writeFile(dir.file("index.dat"), entry(0, 1, 3));
+    ASSERT_EQ(store.Open(), 1);
+    EXPECT_EQ(readFile(dir.file("data.dat.bad")), reencoded);
+    EXPECT_EQ(readFile(dir.file("index.dat.bad")), entry(0, 1, 3));
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find("data.dat.bad"), std::string::npos);
+    EXPECT_EQ(store.GetCount(), 100u);  // afresh, as a store that was empty
+    EXPECT_TRUE(store.AddNumber("A1", ""));
+    EXPECT_EQ(readFile(dir.file("data.dat.bad")), reencoded);
+}
+
 }  // namespace
 }  // namespace tavo

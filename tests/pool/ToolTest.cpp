@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/ProgramLock.h"
 #include "pool/PoolTestSupport.h"
 
 namespace tavo {
@@ -18,9 +19,10 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun tool(const TempDir& dir, const std::string& args) {
+// The tool's output; with errors true, its standard error follows standard output.
+ToolRun tool(const TempDir& dir, const std::string& args, bool errors = false) {
     std::string command = std::string(TAVO_BINARY_DIR) + "/src/cli/tavo-tool " + args + " --dir " +
-                          dir.path() + " 2>/dev/null";
+                          dir.path() + (errors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     ToolRun run{-1, {}};
     std::array<char, 4096> buffer{};
@@ -104,6 +106,59 @@ TEST(PoolToolTest, DrawSkipsTheWinnersOfTheWorkingScheme) {
     EXPECT_EQ(tool(dir, "draw --seed 3 --count 1").out, "4\n");
     EXPECT_EQ(tool(dir, "draw --seed 3 --count 2").exitCode, 2);
     EXPECT_EQ(readFile(dir.file(kWorkingSchemeName)), scheme);
+}
+
+TEST(PoolToolTest, StoreChangesThatMoveIndexesWaitUntilTheWinnersAreCleared) {
+    TempDir dir;
+    ASSERT_EQ(tool(dir, "store range 1 10 --replace").exitCode, 0);
+    TavoStatus status;
+    status.programDir = dir.path();
+    test::addLevels(status, 1);
+    status.levels[1]->taken.Add(3);
+    ASSERT_TRUE(status.SaveStatus());
+    test::writeFile(dir.file("in.txt"), "7\n8\n");
+    const std::string data = readFile(dir.file("data.dat"));
+
+    for (const std::string args :
+         {std::string("store delete 0 1"), std::string("store range 1 5 --replace"),
+          "store import " + dir.file("in.txt") + " --replace"}) {
+        SCOPED_TRACE(args);
+        ToolRun run = tool(dir, args, true);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.out.find("Some winning numbers have been pulled out!"), std::string::npos);
+        EXPECT_EQ(readFile(dir.file("data.dat")), data);
+    }
+    // Appending moves no index.
+    EXPECT_EQ(tool(dir, "store add 11 x").out, "count 11\n");
+
+    EXPECT_EQ(tool(dir, "store delete 0 1 --clear-winners").out, "count 9\n");
+    TavoStatus fresh;
+    fresh.programDir = dir.path();
+    fresh.LoadStatus();
+    EXPECT_EQ(fresh.TotalTaken(), 0);
+    EXPECT_EQ(fresh.levels.size(), 2u);
+    EXPECT_EQ(tool(dir, "store delete 0 0").exitCode, 0);
+}
+
+TEST(PoolToolTest, WritingCommandsRefuseAFolderInUse) {
+    TempDir dir;
+    ASSERT_EQ(tool(dir, "store range 1 3 --replace").exitCode, 0);
+    const std::string data = readFile(dir.file("data.dat"));
+    {
+        ProgramLock running;
+        ASSERT_EQ(running.Acquire(dir.path()), ProgramLock::Result::Held);
+        for (const std::string args : {std::string("store stats"), std::string("store add 4 x"),
+                                       "scheme default " + dir.file("out.TavoScheme")}) {
+            SCOPED_TRACE(args);
+            ToolRun run = tool(dir, args, true);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_NE(run.out.find("Another Tavo program is already working"), std::string::npos);
+        }
+        EXPECT_EQ(tool(dir, "draw --seed 1 --count 1").exitCode, 0);  // writes nothing
+        EXPECT_EQ(readFile(dir.file("data.dat")), data);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.TavoScheme")));
+    }
+    EXPECT_EQ(tool(dir, "store add 4 x").out, "count 4\n");
 }
 
 }  // namespace
