@@ -1,6 +1,7 @@
 #include "layout/LayoutStore.h"
 
 #include "layout/Arrange.h"
+#include "present/ScreenFit.h"
 
 namespace tavo::layout {
 
@@ -13,7 +14,11 @@ void storeSymbolLayout(LotterySym& symbol, const std::vector<Rect>& windows, int
 }
 
 void storeBoardRect(LotteryNotify& notify, const Rect& window) {
-    notify.boardRect = toRECT(window);
+    const RECT placed = toRECT(window);
+    notify.numbersRect =
+        ScaleInside(notify.numbersRect, {notify.boardRect.width(), notify.boardRect.height()},
+                    {placed.width(), placed.height()});
+    notify.boardRect = placed;
     notify.shape.bounds = toRECT(window);
 }
 
