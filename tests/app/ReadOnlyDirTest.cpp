@@ -1,6 +1,7 @@
 // The draw screen on the offscreen platform in a program directory that becomes read-only
-// after the first draw: no failed save goes unreported, Quit still ends the program, and a
-// restart loses nothing that reached the disk. Permissions do not stop root, so a test run
+// after the first draw, under the running program or before the next start: no failed save
+// goes unreported, Quit still ends the program, and a restart loses nothing that reached the
+// disk. Permissions do not stop root, so a test run
 // as root runs as the user "nobody" (this binary alone: it drops its rights in main).
 
 #include <grp.h>
@@ -45,14 +46,11 @@ void writeScheme(const std::string& dir) {
     ASSERT_TRUE(status.SaveScheme(kWorkingSchemeName));
 }
 
-// The directory and every file in it read-only, or writable again.
+// No file can be created in a read-only directory: no temporary file of a save, no new
+// journal. The files already there stay writable, as on a directory whose rights changed.
 void setWritable(const std::string& dir, bool writable) {
-    const auto options = writable ? fs::perm_options::add : fs::perm_options::remove;
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        fs::permissions(entry.path(), write, options);
-    }
-    fs::permissions(dir, write, options);
+    fs::permissions(dir, write, writable ? fs::perm_options::add : fs::perm_options::remove);
 }
 
 std::vector<std::uint32_t> winners(const TavoStatus& status) {
@@ -115,20 +113,40 @@ bool saysWriteError(const std::vector<std::string>& texts) {
                        [](const std::string& t) { return t.starts_with(kWriteErrorMessage); });
 }
 
-TEST_F(ReadOnlyDirTest, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
+struct ReadOnlyCase {
+    const char* name;
+    // Read-only from the start of a program (its draws find no journal to append to), or
+    // made so under a running program after its first draw.
+    bool beforeStart;
+};
+
+class ReadOnlyDirCases : public ReadOnlyDirTest,
+                         public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyDirCases, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
+    const bool beforeStart = GetParam().beforeStart;
     start();
     const std::uint32_t first = draw();
     ASSERT_TRUE(messages.texts().empty()) << messages.texts().front();
     ASSERT_TRUE(contains(onDisk(), first));
+    if (beforeStart) {
+        screen->Quit();
+        screen.reset();
+        setWritable(dir.path(), false);
+        start();
+    } else {
+        setWritable(dir.path(), false);
+    }
 
-    setWritable(dir.path(), false);
     struct Draw {
         std::uint32_t index;
         std::vector<std::string> messages;
     };
     std::vector<Draw> draws;
     for (int i = 0; i < 3; ++i) {
-        rollAgain();
+        if (screen->drawState().stopped) {
+            rollAgain();
+        }
         messages.clear();
         const std::uint32_t index = draw();
         draws.push_back({index, messages.texts()});
@@ -136,6 +154,9 @@ TEST_F(ReadOnlyDirTest, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
         // the automatic winners file cannot be written at least
         EXPECT_FALSE(draws.back().messages.empty()) << when << " failed silently";
         expectCauses(draws.back().messages, when);
+        if (beforeStart) {
+            EXPECT_TRUE(saysWriteError(draws.back().messages)) << when << " was not saved";
+        }
     }
     messages.clear();
     screen->Quit();
@@ -159,6 +180,11 @@ TEST_F(ReadOnlyDirTest, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
     }
     screen->Quit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyDirCases,
+                         ::testing::Values(ReadOnlyCase{"UnderARunningProgram", false},
+                                           ReadOnlyCase{"BeforeTheStart", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavo::test
