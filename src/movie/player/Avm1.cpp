@@ -193,6 +193,9 @@ std::string Avm1::toString(const Value& v) {
         case Value::Type::Null:
             return "null";
         case Value::Type::Bool:
+            if (version_ <= 4) {
+                return v.b ? "1" : "0";  // SWF 4 had no boolean texts
+            }
             return v.b ? "true" : "false";
         case Value::Type::Number:
             return numberToString(v.n);
@@ -936,9 +939,30 @@ void Avm1::run(const swf::DoAction& code, Object* clipObject) {
     ctx.self = Value(clipObject);
     try {
         execute(ctx, code.code->data(), code.code->size());
-    } catch (const ScriptThrow&) {
-        // an uncaught throw ends this script only
+    } catch (const ScriptThrow& t) {
+        reportUncaught(t.value);
     }
+}
+
+void Avm1::runMethod(Object* self, const char* name) {
+    if (!self || !self->clip) {
+        return;
+    }
+    scriptStart_ = steps_;
+    Value fn = getMember(Value(self), name);
+    if (fn.isObject() && fn.o->isFunction()) {
+        std::vector<Value> none;
+        try {
+            callFunction(fn.o, Value(self), none, self->clip);
+        } catch (const ScriptThrow& t) {
+            reportUncaught(t.value);
+        }
+    }
+}
+
+void Avm1::reportUncaught(const Value& thrown) {
+    // an uncaught throw ends this script only; Flash Player logs it like this
+    player_.trace("Warning: Uncaught exception, " + toString(thrown));
 }
 
 Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
@@ -1087,7 +1111,7 @@ double Avm1::popNumber(Context& ctx) {
 }
 
 void Avm1::pushBool(Context& ctx, bool b) {
-    ctx.push(version_ <= 4 ? Value(b ? 1.0 : 0.0) : Value(b));
+    ctx.push(Value(b));
 }
 
 Clip* Avm1::clipArg(Context& ctx, const Value& v) {

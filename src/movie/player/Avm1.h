@@ -31,6 +31,8 @@ public:
     Avm1(MoviePlayer& player, Heap& heap, int swfVersion);
 
     void run(const swf::DoAction& code, Object* clipObject);
+    // Calls the clip's event method (onEnterFrame, onLoad...) when it has one.
+    void runMethod(Object* clipObject, const char* name);
     Object* makeClipObject(Clip& clip);
 
     // Looks up a variable or path as GetVariable would from the clip's own scripts.
@@ -88,8 +90,8 @@ private:
     static std::array<Handler, 256> actionHandlers();
     double popNumber(Context& ctx);
     std::vector<Value> popValues(Context& ctx, double count);  // first popped first
-    void pushBool(Context& ctx, bool b);                       // SWF 4 scripts see 1 and 0
-    Clip* clipArg(Context& ctx, const Value& v);               // a clip value or a target path
+    void pushBool(Context& ctx, bool b);
+    Clip* clipArg(Context& ctx, const Value& v);  // a clip value or a target path
 
     // One handler per action, by family (Avm1Timeline.cpp, Avm1Operators.cpp,
     // Avm1Objects.cpp, Avm1Functions.cpp).
@@ -184,6 +186,7 @@ private:
     void actionIf(Context& ctx, Step& s);
 
     void installBuiltins();
+    void reportUncaught(const Value& thrown);
 
     Value getVariableIn(Context& ctx, const std::string& name);
     void setVariableIn(Context& ctx, const std::string& name, const Value& v);

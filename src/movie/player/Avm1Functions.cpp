@@ -17,7 +17,10 @@ void Avm1::actionCallFunction(Context& ctx, Step& s) {
     std::string name = toString(ctx.pop());
     std::vector<Value> args = popValues(ctx, popNumber(ctx));
     Value fn = getVariableIn(ctx, name);
-    ctx.push(fn.isObject() && fn.o->isFunction() ? callFunction(fn.o, Value(), args, ctx.target)
+    // a bare call runs with the script's clip as this, so clip methods work as functions
+    Clip* target = ctx.target;
+    Value self = target && target->object ? Value(target->object) : Value();
+    ctx.push(fn.isObject() && fn.o->isFunction() ? callFunction(fn.o, self, args, target)
                                                  : Value());
 }
 

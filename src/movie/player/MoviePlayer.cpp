@@ -186,20 +186,23 @@ void MoviePlayer::runFrameTags(Clip& clip, int frame, bool withActions) {
             clip.children.erase(r->depth);
         } else if (auto* a = std::get_if<swf::DoAction>(&tag); a && withActions && clip.object) {
             pending_.push_back({clip.object, *a});
+        } else if (auto* init = std::get_if<swf::InitAction>(&tag)) {
+            runInitAction(*init);
         }
     }
 }
 
+void MoviePlayer::runInitAction(const swf::InitAction& init) {
+    // Once per sprite, at once: the classes it sets up exist before the frame's own scripts.
+    if (std::find(initDone_.begin(), initDone_.end(), init.sprite) != initDone_.end()) {
+        return;
+    }
+    initDone_.push_back(init.sprite);
+    vm_->run(init.action, root_->object);
+}
+
 void MoviePlayer::startClip(Clip& clip) {
     clip.started = true;
-    if (clip.characterId &&
-        std::find(initDone_.begin(), initDone_.end(), clip.characterId) == initDone_.end()) {
-        auto it = movie_->initActions.find(clip.characterId);
-        if (it != movie_->initActions.end()) {
-            initDone_.push_back(clip.characterId);
-            pending_.push_back({root_->object, it->second});
-        }
-    }
     clip.frame = 0;
     runFrameTags(clip, 0, true);
     queueClipEvent(clip, swf::ClipAction::Load);
@@ -207,10 +210,20 @@ void MoviePlayer::startClip(Clip& clip) {
 }
 
 void MoviePlayer::queueClipEvent(Clip& clip, uint32_t event) {
+    if (!clip.object) {
+        return;
+    }
     for (const swf::ClipAction& a : clip.clipActions) {
-        if ((a.events & event) && clip.object) {
+        if (a.events & event) {
             pending_.push_back({clip.object, a.code});
         }
+    }
+    // the handler a script assigned runs after the placed clip's own
+    const char* method = event == swf::ClipAction::Load          ? "onLoad"
+                         : event == swf::ClipAction::EnterFrame ? "onEnterFrame"
+                                                                 : nullptr;
+    if (method && clip.kind == Clip::Kind::Sprite) {
+        pending_.push_back({clip.object, {}, method});
     }
 }
 
@@ -362,7 +375,11 @@ void MoviePlayer::runPendingActions() {
     for (size_t i = 0; i < pending_.size() && i < 10000; ++i) {
         Pending p = pending_[i];
         if (p.target && p.target->clip) {
-            vm_->run(p.code, p.target);
+            if (p.method) {
+                vm_->runMethod(p.target, p.method);
+            } else {
+                vm_->run(p.code, p.target);
+            }
         }
     }
     pending_.clear();

@@ -83,6 +83,7 @@ private:
     void runFrameTags(Clip& clip, int frame, bool withActions);
     void startNewChildren(Clip& clip);
     void startClip(Clip& clip);
+    void runInitAction(const swf::InitAction& init);
     void queueClipEvent(Clip& clip, uint32_t event);
     void advance(Clip& clip);
     void rebuildTo(Clip& clip, int frame);
@@ -99,6 +100,7 @@ private:
     struct Pending {
         Object* target;
         swf::DoAction code;
+        const char* method = nullptr;  // an event method to call instead of code
     };
     std::vector<Pending> pending_;
     std::vector<uint16_t> initDone_;

@@ -65,6 +65,31 @@ int frameIndexOf(double oneBased) {
     return int(oneBased) - 1;
 }
 
+namespace {
+
+// SWF 4 reads the longest decimal number at the start ("12px" is 12) and 0 when there is none.
+double numericPrefix(const char* p) {
+    const char* q = p + (*p == '+' || *p == '-');
+    const char* digits = q;
+    q += std::strspn(q, "0123456789");
+    if (*q == '.') {
+        q += 1 + std::strspn(q + 1, "0123456789");
+    }
+    if (q == digits || (q == digits + 1 && *digits == '.')) {
+        return 0;
+    }
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        e += (*e == '+' || *e == '-');
+        if (*e >= '0' && *e <= '9') {
+            q = e + std::strspn(e, "0123456789");
+        }
+    }
+    return std::strtod(std::string(p, q).c_str(), nullptr);
+}
+
+}  // namespace
+
 double stringToNumber(const std::string& str, int swfVersion) {
     const char* p = str.c_str();
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
@@ -81,6 +106,9 @@ double stringToNumber(const std::string& str, int swfVersion) {
     if (std::strncmp(p, "Infinity", 8) == 0 || std::strncmp(p, "-Infinity", 9) == 0 ||
         std::strncmp(p, "+Infinity", 9) == 0) {
         return NAN;  // AVM1 does not parse the word
+    }
+    if (swfVersion <= 4) {
+        return numericPrefix(p);
     }
     char* end = nullptr;
     double v = std::strtod(p, &end);

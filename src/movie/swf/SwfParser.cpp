@@ -888,8 +888,9 @@ void Parser::readTag(uint16_t code, BitReader& r, Timeline& timeline, Frame& fra
             break;
         case kDoInitAction: {
             uint16_t sprite = r.u16();
-            movie_.initActions[sprite] = DoAction{
-                std::make_shared<const std::vector<uint8_t>>(r.here(), r.here() + r.remaining())};
+            frame.tags.emplace_back(InitAction{
+                sprite, DoAction{std::make_shared<const std::vector<uint8_t>>(
+                            r.here(), r.here() + r.remaining())}});
             break;
         }
         default:

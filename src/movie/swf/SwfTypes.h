@@ -259,7 +259,13 @@ struct RemoveObject {
     uint16_t depth = 0;
 };
 
-using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction>;
+// DoInitAction: set-up actions of a sprite (its class), run once when a timeline reaches them.
+struct InitAction {
+    uint16_t sprite = 0;
+    DoAction action;
+};
+
+using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction, InitAction>;
 
 struct Frame {
     std::vector<ControlTag> tags;  // in file order
@@ -300,8 +306,6 @@ struct Movie {
     Rgba background{255, 255, 255, 255};
     Timeline root;
     std::map<uint16_t, std::shared_ptr<const Character>> characters;
-    // InitAction blocks by sprite id, run once before the sprite is first placed.
-    std::map<uint16_t, DoAction> initActions;
 
     const Character* character(uint16_t id) const {
         auto it = characters.find(id);
