@@ -1,8 +1,22 @@
 #include "present/BoardLayout.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace tavo::board {
+
+namespace {
+
+// Heights of a listing of 100000 winners in a large font pass the int range; they are held
+// to half of it, so that the scroll position below the content never overflows either.
+constexpr std::int64_t kMaxHeight = std::numeric_limits<int>::max() / 2;
+
+int saturated(std::int64_t height) {
+    return static_cast<int>(std::clamp<std::int64_t>(height, -kMaxHeight, kMaxHeight));
+}
+
+}  // namespace
 
 int EffectivePerLine(int perLine) {
     return std::max(perLine, 1);
@@ -43,15 +57,15 @@ int ListedCount(int showMode, bool showAll, int onScreen, int quantity, int take
 
 int LineCount(int n, int perLine) {
     const int per = EffectivePerLine(perLine);
-    return n <= 0 ? 0 : (n + per - 1) / per;
+    return n <= 0 ? 0 : n / per + (n % per != 0 ? 1 : 0);
 }
 
 int ContentHeight(int n, int perLine, const Heights& h, bool showTitle, bool titleScroll) {
-    const int lines = LineCount(n, perLine);
+    const std::int64_t lines = LineCount(n, perLine);
     if (showTitle && titleScroll) {
-        return lines * (h.lineSpace + h.number) + h.title;
+        return saturated(lines * (std::int64_t{h.lineSpace} + h.number) + h.title);
     }
-    return h.lineSpace * (lines - 1) + h.number * lines;
+    return saturated(std::int64_t{h.lineSpace} * (lines - 1) + std::int64_t{h.number} * lines);
 }
 
 Column ColumnAt(int column, int areaWidth, int perLine, bool showInfo, int infoWidth) {
@@ -81,12 +95,12 @@ std::vector<Cell> ListingCells(int n, int taken, int perLine, int titleOffset, i
     std::vector<Cell> cells;
     for (int r = 0; r < lines; ++r) {
         for (int c = 0; c < per; ++c) {
-            const int p = taken - n + r * per + c;
+            const std::int64_t p = std::int64_t{taken} - n + std::int64_t{r} * per + c;
             if (p < 0 || p >= taken) {
                 break;  // the rest of this row is abandoned; the next row is still tried
             }
-            cells.push_back({p, c, nextTop[c]});
-            nextTop[c] += lineHeight;
+            cells.push_back({static_cast<int>(p), c, nextTop[c]});
+            nextTop[c] = saturated(std::int64_t{nextTop[c]} + lineHeight);
         }
     }
     return cells;
@@ -148,10 +162,10 @@ bool Scroll::Tick(int scrollSpeed) {
         return false;
     }
     pauseTicks_ = kPauseTicks;  // stays past the pause; the pause happens once per restart
-    if (contentHeight_ + scrollY_ < 0) {
+    if (std::int64_t{contentHeight_} + scrollY_ < 0) {
         scrollY_ = visibleHeight_;
     }
-    scrollY_ -= scrollSpeed;
+    scrollY_ = saturated(std::int64_t{scrollY_} - scrollSpeed);
     return true;
 }
 

@@ -1,11 +1,32 @@
 #include "present/PictureFile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
+#include <mutex>
+#include <set>
+
+#include "platform/MessageService.h"
 
 namespace tavo {
 
 namespace {
+
+// Says once per file and run why a picture is not shown: the board rebuilds its pictures
+// often, and one message per rebuild would bury the operator.
+void reportRefused(const std::string& fileName, const std::string& why) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(fileName).second) {
+            return;
+        }
+    }
+    showMessage("The picture \"" + fileName + "\" is not shown: " + why, MsgButtons::Ok,
+                MsgIcon::Warning);
+}
 
 void DrawScaled(QPainter& painter, const QRect& target, const QImage& image) {
     painter.save();
@@ -27,9 +48,23 @@ bool PictureFile::Load(const std::string& fileName) {
         loaded_ = false;
         return false;
     }
-    // One read into memory, decoded from there.
-    const QByteArray bytes = file.readAll();
-    image_ = QImage::fromData(bytes);
+    loaded_ = false;
+    if (file.size() > kMaxFileSize) {
+        reportRefused(fileName,
+                      "the file is larger than " + std::to_string(kMaxFileSize >> 20) + " MB.");
+        return false;
+    }
+    // One read into memory, decoded from there once its stated size is known to fit.
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && std::int64_t{size.width()} * size.height() > kMaxPixels) {
+        reportRefused(fileName, "it has more than " + std::to_string(kMaxPixels / 1000000) +
+                                    " million pixels.");
+        return false;
+    }
+    image_ = reader.read();
     loaded_ = !image_.isNull();
     return loaded_;
 }

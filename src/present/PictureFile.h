@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <cstdint>
 #include <string>
 
 #include "model/Presentation.h"  // DisplayMode
@@ -15,9 +16,15 @@ namespace tavo {
 
 class PictureFile {
 public:
+    // Largest picture file read, and largest picture decoded: a wrong file chosen as a
+    // background is refused before memory is spent on it.
+    static constexpr std::int64_t kMaxFileSize = std::int64_t{256} << 20;
+    static constexpr std::int64_t kMaxPixels = 64000000;
+
     // Reads and decodes the file. The same name again costs nothing and keeps the picture
     // already held (also when the file changed on disk) and the earlier result. A failed
-    // load leaves no picture; nothing is reported to the operator.
+    // load leaves no picture; a file or picture above the limits is also reported to the
+    // operator, once per file name.
     bool Load(const std::string& fileName);
 
     // Size in device pixels; 100 x 100 without a picture.

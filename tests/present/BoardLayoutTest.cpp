@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "present/BoardLayout.h"
 #include "present/BoardRules.h"
 
@@ -102,6 +104,19 @@ TEST(BoardListing, NumberTextWithZeroFillAndMasks) {
         EXPECT_EQ(NumberText(c.number, c.mask, c.maskText, c.digits, c.fillZero), c.expected)
             << c.name;
     }
+}
+
+TEST(BoardListing, HugeListingsAndSpacesSaturateInsteadOfOverflowing) {
+    const int most = std::numeric_limits<int>::max();
+    EXPECT_EQ(LineCount(most, 2), most / 2 + 1);
+    EXPECT_EQ(ContentHeight(most, 1, {most, most, most}, true, true), most / 2);
+    EXPECT_EQ(ContentHeight(100000, 1, {2000, 0, most}, false, false), most / 2);
+    Scroll scroll;
+    ASSERT_TRUE(scroll.Restart(true, most / 2, 100));
+    for (int k = 0; k < 40; ++k) {
+        scroll.Tick(most);
+    }
+    EXPECT_GE(scroll.scrollY(), -most / 2);
 }
 
 TEST(BoardListing, ContentHeightCountsTheScrollingTitle) {

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "platform/MessageService.h"
 #include "present/PictureFile.h"
 
 namespace tavo {
@@ -112,6 +113,41 @@ TEST_F(PictureFileTest, UndecodableFileLoadsNothing) {
     PictureFile pic;
     EXPECT_FALSE(pic.Load(path));
     EXPECT_FALSE(pic.HasPicture());
+}
+
+TEST_F(PictureFileTest, PicturesAboveTheLimitsAreRefusedWithAMessage) {
+    // A 3 GB file (sparse) and a small picture whose header states 30000 x 30000 pixels.
+    const std::string big = test::PathIn(dir_, "big.jpg");
+    {
+        QFile f(QString::fromStdString(big));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64{3} << 30));
+    }
+    // A 68-byte PNG file that states 30000 x 30000 pixels.
+    const QByteArray header(
+        "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x75\x30"
+        "\x00\x00\x75\x30\x08\x02\x00\x00\x00\xE9\x45\x6F\xED\x00\x00\x00\x0B\x49\x44\x41"
+        "\x54\x78\x9C\x63\x60\x40\x05\x00\x00\x10\x00\x01\x39\xBD\x8F\x65\x00\x00\x00\x00"
+        "\x49\x45\x4E\x44\xAE\x42\x60\x82",
+        68);
+    const std::string wide = test::PathIn(dir_, "wide.png");
+    {
+        QFile f(QString::fromStdString(wide));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header);
+    }
+    MessageRecorder messages;
+    for (const std::string& path : {big, wide}) {
+        SCOPED_TRACE(path);
+        PictureFile pic;
+        EXPECT_FALSE(pic.Load(path));
+        EXPECT_FALSE(pic.HasPicture());
+        PictureFile again;  // the same file later: refused without a second message
+        EXPECT_FALSE(again.Load(path));
+    }
+    ASSERT_EQ(messages.texts().size(), 2u);
+    EXPECT_NE(messages.texts()[0].find("larger than 256 MB"), std::string::npos);
+    EXPECT_NE(messages.texts()[1].find("million pixels"), std::string::npos);
 }
 
 TEST_F(PictureFileTest, TheSameNameIsNotReadAgain) {
