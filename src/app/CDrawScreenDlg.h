@@ -19,6 +19,7 @@
 #include "app/DrawController.h"
 #include "app/MouseControl.h"
 #include "model/TavoStatus.h"
+#include "platform/CommandIds.h"
 #include "pool/NuFileDeal.h"
 
 class QMenu;
@@ -39,29 +40,6 @@ class PlaySym;
 class ScreenBackground;
 class TavoEvent;
 class TavoSym;
-
-// Command ids of the draw screen.
-enum DrawCommandId : int {
-    ID_QUIT = 3,
-    ID_SHOW_WINNERS = 102,
-    ID_DRAW = 104,
-    ID_RESTART = 106,
-    ID_SETTINGS = 1003,
-    ID_SHOW_WINNERS_ALT = 32772,
-    ID_ROLLING_SYMBOL_SETTINGS = 32779,
-    ID_CHOOSE_SYMBOL_FILE = 32785,
-    ID_BOARD_OPTIONS = 32787,
-    ID_SOUND_OPTIONS = 32789,
-    ID_MASK_OPTIONS = 32792,
-    ID_BASE_SETTINGS = 32794,
-    ID_BACKGROUND_OPTIONS = 32795,
-    ID_LEAVE_DESIGN_MODE = 32800,
-    ID_ENTER_DESIGN_MODE = 32801,
-    ID_RESET = 32802,
-    ID_BANNER_OPTIONS = 32807,
-    ID_HELP = 32812,
-    ID_LOAD_NEW_SYMBOL = 32869,
-};
 
 inline constexpr const char* kResetQuestion =
     "The system will reset all you settings except the prize draw numbers, Are you sure?\nIf "

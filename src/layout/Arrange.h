@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/Geometry.h"
+#include "platform/CommandIds.h"
 
 namespace tavo::layout {
 
@@ -17,19 +18,6 @@ enum class Arrangement {
     SizeAll,
     SpaceHorizontally,
     SpaceVertically,
-};
-
-// The adjust tool's command ids of the arrangements.
-enum ArrangeCommand : int {
-    ID_ALIGN_LEFT = 32780,
-    ID_ALIGN_TOP = 32781,
-    ID_ALIGN_RIGHT = 32782,
-    ID_ALIGN_BOTTOM = 32783,
-    ID_CHOOSE_SYMBOL_FILE = 32785,
-    ID_SPACE_VERTICAL = 32786,
-    ID_SPACE_HORIZONTAL = 32788,
-    ID_SIZE_ALL = 32790,
-    ID_ADJUST_QUIT = 32793,
 };
 
 // Align and size need an active reference frame (active < 0 leaves the frames unchanged);

@@ -7,15 +7,16 @@
 
 #include "model/Archive.h"
 #include "model/WinTypes.h"
+#include "platform/CommandIds.h"
 
 namespace tavo {
 
 // Draw screen commands the accelerator entries trigger, in entry order.
-constexpr std::uint16_t kCmdDraw = 104;
-constexpr std::uint16_t kCmdRestart = 106;
-constexpr std::uint16_t kCmdSettings = 1003;
-constexpr std::uint16_t kCmdViewWinners = 102;
-constexpr std::uint16_t kCmdQuit = 3;
+constexpr std::uint16_t kCmdDraw = ID_DRAW;
+constexpr std::uint16_t kCmdRestart = ID_RESTART;
+constexpr std::uint16_t kCmdSettings = ID_SETTINGS;
+constexpr std::uint16_t kCmdViewWinners = ID_SHOW_WINNERS;
+constexpr std::uint16_t kCmdQuit = ID_QUIT;
 
 class OtherOption {
 public:

@@ -64,8 +64,8 @@ TEST_F(MainToolTest, TipsPicturesAndButtons) {
     EXPECT_EQ(tool->windowTitle(), "Main tool");
     EXPECT_EQ(tool->selector()->toolTip(), "select a prize to set");
     EXPECT_EQ(bar->buttonAt(8)->toolTip(), "Quit");
-    EXPECT_EQ(bar->buttonAt(8)->data().toInt(), ID_DESIGN_QUIT);
-    EXPECT_EQ(bar->buttonAt(3)->data().toInt(), ID_SYMBOL_SETTINGS);
+    EXPECT_EQ(bar->buttonAt(8)->data().toInt(), ID_LEAVE_DESIGN_MODE);
+    EXPECT_EQ(bar->buttonAt(3)->data().toInt(), ID_ROLLING_SYMBOL_SETTINGS);
     EXPECT_EQ(QImage(":/tavo/art/MainTool.bmp").width() / 40, 9) << "nine images per list";
 
     const QImage normal = bar->buttonAt(2)->icon().pixmap(40, 40).toImage();
@@ -76,7 +76,7 @@ TEST_F(MainToolTest, TipsPicturesAndButtons) {
 
     tool->setLevelSelectionEnabled(false);
     EXPECT_FALSE(tool->selector()->isEnabled());
-    EXPECT_FALSE(bar->buttonById(ID_SYMBOL_SETTINGS)->isEnabled());
+    EXPECT_FALSE(bar->buttonById(ID_ROLLING_SYMBOL_SETTINGS)->isEnabled());
     EXPECT_TRUE(bar->buttonById(ID_MASK_OPTIONS)->isEnabled());
 
     std::vector<int> commands;

@@ -24,13 +24,13 @@ CMainToolDlg::CMainToolDlg(TavoStatus& status, QWidget* owner,
     toolBar_->addSeparator();
     toolBar_->addButton(ID_BASE_SETTINGS, "Base settings");
     toolBar_->addButton(ID_BACKGROUND_OPTIONS, "Background picture options");
-    toolBar_->addButton(ID_SYMBOL_SETTINGS, "Rolling symbol settings");
+    toolBar_->addButton(ID_ROLLING_SYMBOL_SETTINGS, "Rolling symbol settings");
     toolBar_->addSeparator();
     toolBar_->addButton(ID_BANNER_OPTIONS, "Banner options");
     toolBar_->addButton(ID_BOARD_OPTIONS, "Bulletin board options");
     toolBar_->addButton(ID_SOUND_OPTIONS, "Sound options");
     toolBar_->addButton(ID_MASK_OPTIONS, "Symbol bit mask options");
-    toolBar_->addButton(ID_DESIGN_QUIT, "Quit");
+    toolBar_->addButton(ID_LEAVE_DESIGN_MODE, "Quit");
     toolBar_->AddLevelSelector(ID_LEVEL_SELECTOR, 150, 100);
     // A tool without pictures still carries its commands.
     toolBar_->SetImageLists(40, ":/tavo/art/MainTool.bmp", ":/tavo/art/MainTool.bmp",
@@ -69,7 +69,7 @@ void CMainToolDlg::SelectEntry(int entry) {
 
 void CMainToolDlg::setLevelSelectionEnabled(bool enabled) {
     selector()->setEnabled(enabled);
-    toolBar_->enableButton(ID_SYMBOL_SETTINGS, enabled);
+    toolBar_->enableButton(ID_ROLLING_SYMBOL_SETTINGS, enabled);
 }
 
 void CMainToolDlg::closeEvent(QCloseEvent* event) {

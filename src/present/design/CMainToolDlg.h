@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/CommandIds.h"
 #include "present/design/CImageToolBar.h"
 
 namespace tavo {
@@ -13,19 +14,6 @@ class TavoStatus;
 }  // namespace tavo
 
 namespace tavo::design {
-
-// Command ids of the Main tool's buttons.
-enum MainToolCommand : int {
-    ID_LEVEL_SELECTOR = 32778,
-    ID_SYMBOL_SETTINGS = 32779,
-    ID_BOARD_OPTIONS = 32787,
-    ID_SOUND_OPTIONS = 32789,
-    ID_MASK_OPTIONS = 32792,
-    ID_BASE_SETTINGS = 32794,
-    ID_BACKGROUND_OPTIONS = 32795,
-    ID_DESIGN_QUIT = 32800,
-    ID_BANNER_OPTIONS = 32807,
-};
 
 class CMainToolDlg : public QWidget {
     Q_OBJECT
