@@ -1,8 +1,8 @@
 // The draw screen's speed goals, measured on the platform the environment names (offscreen
 // when none): start-up to visible screen with a 10,000,000-number pool; frame pacing with
 // 10 rows of 12 rolling symbols over the default background at 1920 x 1080; the Space key
-// to stopped symbols with 100,000 winners in the status (the save after the draw included);
-// opening the winners list with those winners.
+// to stopped symbols with 100,000 winners in the status, with the durable save of the draw
+// and without any save; opening the winners list with those winners.
 
 #include <benchmark/benchmark.h>
 
@@ -208,7 +208,10 @@ BENCHMARK(BM_FramePacing10x12)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Argument 1: the draw is on disk (synced) before the symbols stop, as in the program;
+// 0: saving disabled, the same path without the disk.
 void BM_SpaceToStopped(benchmark::State& state) {
+    const bool durable = state.range(0) == 1;
     BenchDir dir("space");
     preparePool(dir.str(), 1, 200'000, [](TavoStatus& status) {
         for (std::uint32_t i = 0; i < 100'000; ++i) {
@@ -217,8 +220,11 @@ void BM_SpaceToStopped(benchmark::State& state) {
     });
     MessageRecorder quiet;
     auto screen = startScreen(dir.str(), QSize(1920, 1080));
+    screen->status().saveDisabled = !durable;
     std::vector<TavoSym*> symbols = screen->ListSymbols(screen->status().numberBase.digitCount);
     FrameClock frames(screen.get());
+    double slowest = 0;
+    double handling = 0;  // the key's own handling: the draw and its save, before any paint
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClick(screen.get(), Qt::Key_Return);
@@ -229,6 +235,7 @@ void BM_SpaceToStopped(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(screen.get(), Qt::Key_Space);
+        handling += clock.nsecsElapsed() / 1e6;
         const std::vector<int> target =
             screen->controller().FramesOf(screen->drawState().currentWinner.number);
         const int d = int(target.size());
@@ -245,12 +252,29 @@ void BM_SpaceToStopped(benchmark::State& state) {
         // until the stopped symbols have been painted
         const std::size_t painted = frames.costs.size();
         pumpUntil([&] { return frames.costs.size() > painted; }, 5000);
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds * 1e3);
     }
+    state.SetLabel(durable ? "durable save" : "no save");
     state.counters["winners"] = screen->status().TotalTaken();
+    state.counters["max_ms"] = slowest;
+    state.counters["key_ms"] = handling / double(state.iterations());
+    if (durable) {
+        // read back before Quit, which would save them all again: 1 when every draw is there
+        TavoStatus reread;
+        reread.programDir = dir.str();
+        reread.LoadStatus({});
+        state.counters["on_disk"] = reread.TotalTaken() == screen->status().TotalTaken();
+    }
     screen->Quit();
 }
-BENCHMARK(BM_SpaceToStopped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SpaceToStopped)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // Opening the winners list with 100,000 winners: every number and information is read from
 // the store.
