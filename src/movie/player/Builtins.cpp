@@ -5,6 +5,7 @@
 
 #include "movie/player/Avm1.h"
 #include "movie/player/Clip.h"
+#include "movie/player/DrawingApi.h"
 #include "movie/player/MoviePlayer.h"
 
 namespace tavo::movie {
@@ -292,6 +293,7 @@ void installGlobals(Avm1& vm) {
     installClipMethods(vm);
     installObjectMethods(vm);
     installFunctions(vm);
+    installDrawingApi(vm);
 }
 
 }  // namespace tavo::movie

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "movie/player/DisplayList.h"
+#include "movie/player/Drawing.h"
 #include "movie/player/Object.h"
 #include "movie/swf/SwfTypes.h"
 
@@ -41,6 +42,7 @@ public:
     swf::BlendMode blendMode = swf::BlendMode::Normal;
     std::vector<swf::Filter> filters;
     bool cacheAsBitmap = false;
+    std::unique_ptr<Drawing> drawing;  // what scripts drew, under the children
     bool scripted = false;  // created by script: timeline rebuilds leave it alone
 
     int frame = 0;  // 0-based

@@ -65,6 +65,7 @@ uint64_t DisplayList::hash() const {
         f.pod(it.box.textColor.has_value());
         f.pod(it.text.size());
         f.bytes(it.text.data(), it.text.size());
+        f.pod(it.revision);
         f.pod(it.blend);
         for (const swf::Filter& x : it.filters) {
             hashFilter(f, x);

@@ -39,6 +39,9 @@ struct DisplayItem {
     // GroupBegin: how the group is composited
     swf::BlendMode blend = swf::BlendMode::Normal;
     std::vector<swf::Filter> filters;
+    // a shape drawn by script: keeps its character alive; the revision tells drawings apart
+    std::shared_ptr<const swf::Character> owned;
+    uint64_t revision = 0;
 };
 
 struct DisplayList {

@@ -510,6 +510,12 @@ std::optional<std::string> MoviePlayer::getVariable(const std::string& path) {
 
 void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::ColorTransform& cx,
                               std::vector<DisplayItem>& out) {
+    if (clip.drawing && !clip.drawing->empty()) {
+        DisplayItem drawn{DisplayItem::Kind::Draw, clip.drawing->shape().get(), m, cx};
+        drawn.owned = clip.drawing->shape();
+        drawn.revision = clip.drawing->revision();
+        out.push_back(std::move(drawn));
+    }
     std::vector<int> openMasks;  // clip depths of the masks in force among these children
     auto closeMasksBelow = [&](int depth) {
         while (!openMasks.empty() && openMasks.back() < depth) {

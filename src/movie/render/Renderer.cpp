@@ -285,6 +285,16 @@ private:
         layers_.pop_back();
     }
 
+    // Shapes from the file are compiled once per movie; a script's drawing changes, so it is
+    // compiled for this frame only.
+    std::shared_ptr<const CompiledShape> shapeOf(const DisplayItem& item) const {
+        if (item.owned) {
+            return std::make_shared<const CompiledShape>(
+                compileShape(std::get<swf::Shape>(*item.owned)));
+        }
+        return compiledShape(list_.movie, *item.character, item.ratio);
+    }
+
     void addToMask(const DisplayItem& item, QPainterPath& mask) {
         if (!item.character) {
             return;
@@ -292,7 +302,7 @@ private:
         QTransform t = toQt(item.matrix) * stage_;
         if (std::holds_alternative<swf::Shape>(*item.character) ||
             std::holds_alternative<swf::MorphShape>(*item.character)) {
-            auto shape = compiledShape(list_.movie, *item.character, item.ratio);
+            auto shape = shapeOf(item);
             if (!aliased_) {
                 mask.addPath(t.map(shape->outline()));
                 return;
@@ -664,7 +674,7 @@ private:
         p_->setTransform(toQt(item.matrix) * stage_);
         const swf::Character& c = *item.character;
         if (std::holds_alternative<swf::Shape>(c) || std::holds_alternative<swf::MorphShape>(c)) {
-            drawShape(*compiledShape(list_.movie, c, item.ratio), item.colorTransform);
+            drawShape(*shapeOf(item), item.colorTransform);
         } else if (auto* t = std::get_if<swf::Text>(&c)) {
             drawText(*t, item.colorTransform);
         } else if (auto* e = std::get_if<swf::EditText>(&c)) {
