@@ -154,7 +154,6 @@ void CDrawScreenDlg::Initialize() {
 
     playSym_ = std::make_unique<PlaySym>(this);
     playSym_->setScreenSize(screenSize_);
-    playSym_->setQuitRequest([this] { Quit(); });
 
     RebuildAccelerators();
     qApp->installEventFilter(this);
@@ -241,7 +240,10 @@ void CDrawScreenDlg::scanNumbers() {
     const std::uint32_t longest = store_.ScanNumbers(count, charSet);
     status_.numberBase.numberCount = int(count);
     status_.numberBase.charSet = charSet;
-    status_.numberBase.digitCount = int(longest);
+    status_.numberBase.digitCount = ShownDigits(longest);
+    if (const std::string warning = LongNumberWarning(longest); !warning.empty()) {
+        showMessage(warning);
+    }
 }
 
 void CDrawScreenDlg::createButtons() {

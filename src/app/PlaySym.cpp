@@ -1,6 +1,5 @@
 #include "app/PlaySym.h"
 
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 

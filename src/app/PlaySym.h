@@ -15,7 +15,6 @@
 #include <QSize>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <future>
 #include <set>
 #include <string>

@@ -23,10 +23,6 @@ namespace tavo {
 namespace {
 
 const char* const kSchemeFilter = "Tavo Scheme Files (*.TavoScheme)";
-const char* const kResetQuestion =
-    "All the options and winning numbers pulled out will be deleted! \n Press YES to close the "
-    "program.\n you should restart the program to continue.\nAre you sure?";
-
 QPushButton* bottomButton(QWidget* parent, const char* text, int x) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(duRect(x, 319, 65, 17));
@@ -171,8 +167,7 @@ void CSettingsDlg::onReset() {
     if (owner_) {
         owner_->setEnabled(true);
     }
-    if (showMessage(kResetQuestion, MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes) {
-        status_.DeleteSavedFiles();
+    if (ConfirmReset(status_)) {
         finish(-1);
     } else {
         onCloseBox();

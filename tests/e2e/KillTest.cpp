@@ -1,7 +1,9 @@
 // The real program killed at random moments just after Space while another program keeps
 // the same disk busy with synced writes: every winner that the automatic winners file showed
 // must be in the status the next start reads, and in the status of the restarted program
-// when it quits. A start also clears the temporary files a killed save leaves behind.
+// when it quits. The winners file stands for the screen too: it is written in the key's
+// handler, while the symbols stop on messages handled after it, so no winner reaches the
+// screen before the file. A start also clears the temporary files a killed save leaves.
 // Needs TAVO_DISPLAY (scripts/with-services.sh) and xdotool; skipped otherwise.
 // TAVO_KILL_SEED repeats a run.
 
