@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "movie/MovieCache.h"
 #include "movie/player/MoviePlayer.h"
+#include "movie/player/Replay.h"
 #include "movie/render/Renderer.h"
 
 namespace tavo::cli {
@@ -16,7 +20,8 @@ namespace tavo::cli {
 namespace {
 
 const char* const kUsage =
-    "movie getvar FILE NAME | movie trace FILE FRAMES | movie render FILE FRAMES OUT.png "
+    "movie getvar FILE NAME | movie trace FILE FRAMES [--input FILE.json] | "
+    "movie render FILE FRAMES OUT.png "
     "[--size WxH]";
 
 // Fonts and image plugins need a GUI application; the offscreen platform needs no display.
@@ -78,20 +83,50 @@ int getvar(const Args& a) {
     return kExitOk;
 }
 
+// Recorded input (the reference suite's input.json): the events before each "Wait" are
+// delivered after one frame.
+std::optional<std::vector<std::vector<movie::InputEvent>>> readInput(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (8u << 20);) {
+        text.append(buffer, n);
+    }
+    std::fclose(f);
+    return movie::parseInputScript(text);
+}
+
 int trace(const Args& a) {
+    std::vector<std::string> w = a.words;
+    std::vector<std::vector<movie::InputEvent>> input;
+    for (size_t i = 0; i + 1 < w.size(); ++i) {
+        if (w[i] == "--input") {
+            auto parsed = readInput(w[i + 1]);
+            if (!parsed) {
+                std::fprintf(stderr, "%s is not a list of input events\n", w[i + 1].c_str());
+                return kExitFailure;
+            }
+            input = std::move(*parsed);
+            w.erase(w.begin() + long(i), w.begin() + long(i) + 2);
+            break;
+        }
+    }
     int frames = 0;
-    if (a.words.size() != 3 || !parseCount(a.words[2], frames)) {
+    if (w.size() != 3 || !parseCount(w[2], frames)) {
         return usageError(kUsage);
     }
     auto app = ensureApp();
-    auto player = load(a.words[1], [](const std::string& line) {
+    auto player = load(w[1], [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     });
     if (!player) {
         return kExitFailure;
     }
-    runFrames(*player, frames);
+    movie::replayFrames(*player, frames, input);
     return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 
 #include "movie/player/Avm1Exec.h"
 #include "movie/player/Clip.h"
+#include "movie/player/ClipGeometry.h"
 #include "movie/player/MoviePlayer.h"
 #include "movie/swf/BitReader.h"
 
@@ -317,7 +318,7 @@ Value Avm1::getClipProperty(Clip& c, int index) {
             return Value(c.visible);
         case 8:
         case 9:
-            return Value(0.0);
+            return Value(clipExtent(c, player_.movie(), index == 9));
         case 10:
             return Value(std::atan2(m.b, m.a) * 180 / M_PI);
         case 11: {
@@ -333,6 +334,11 @@ Value Avm1::getClipProperty(Clip& c, int index) {
             return Value(1.0);
         case 19:
             return Value("HIGH");
+        case 20:
+        case 21: {
+            auto [x, y] = player_.mouseIn(c);
+            return Value(index == 20 ? x : y);
+        }
         default:
             return Value(0.0);
     }
@@ -386,6 +392,10 @@ void Avm1::setClipProperty(Clip& c, int index, const Value& v) {
                 m.c = -sy * std::sin(r);
                 m.d = sy * std::cos(r);
             }
+            break;
+        case 8:
+        case 9:
+            setClipExtent(c, player_.movie(), index == 9, n);
             break;
         case 13:
             c.name = toString(v);

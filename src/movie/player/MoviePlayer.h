@@ -59,6 +59,8 @@ public:
         int lastKey = 0, lastAscii = 0;
     };
     const InputState& inputState() const { return input_; }
+    // The mouse position in a clip's own coordinates, in pixels (_xmouse, _ymouse).
+    std::pair<double, double> mouseIn(const Clip& clip) const;
 
     DisplayList displayList();
     Clip& root() { return *root_; }
@@ -71,6 +73,11 @@ public:
     Avm1& vm() { return *vm_; }
     Clip* createSprite(Clip& parent, uint16_t characterId, const std::string& name, int depth);
     void removeClip(Clip& clip);
+    // duplicateMovieClip: a new instance of the source's symbol beside it, with its
+    // transform, colour, effects, handlers and drawing.
+    Clip* duplicateClip(Clip& source, const std::string& name, int depth);
+    // swapDepths: the clip moves to the depth, whatever was there takes the clip's old one.
+    void swapDepths(Clip& clip, int depth);
     void runPendingActions();
     // A text field bound to a variable shows its value; an undefined variable takes the
     // field's initial text (when it has one).

@@ -1,10 +1,24 @@
 // Input delivered to a player: the state scripts read (Key.isDown, _xmouse) follows every event.
 
 #include <algorithm>
+#include <cmath>
 
 #include "movie/player/MoviePlayer.h"
 
 namespace tavo::movie {
+
+std::pair<double, double> MoviePlayer::mouseIn(const Clip& clip) const {
+    swf::Matrix m;
+    for (const Clip* c = &clip; c; c = c->parent) {
+        m = c->matrix * m;
+    }
+    double det = m.a * m.d - m.b * m.c;
+    if (det == 0 || !std::isfinite(det)) {
+        return {0, 0};  // a clip scaled to nothing has no coordinates of its own
+    }
+    double x = input_.mouseX * 20 - m.tx, y = input_.mouseY * 20 - m.ty;
+    return {(m.d * x - m.c * y) / det / 20, (m.a * y - m.b * x) / det / 20};
+}
 
 void MoviePlayer::handleInput(const InputEvent& e) {
     switch (e.type) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "movie/player/MoviePlayer.h"
+#include "movie/player/Replay.h"
 #include "movie/swf/SwfParser.h"
 
 namespace fs = std::filesystem;
@@ -217,19 +218,11 @@ RunResult runCase(const SuiteCase& c,
     if (movie) {
         r.loaded = true;
         MoviePlayer player(movie, [&](const std::string& line) { r.trace += line + "\n"; });
-        for (int frame = 1; frame <= c.frames; ++frame) {
-            if (frame > 1) {
-                player.tick();
-            }
-            if (size_t(frame - 1) < c.input.size()) {
-                for (const InputEvent& e : c.input[size_t(frame - 1)]) {
-                    player.handleInput(e);
-                }
-            }
+        replayFrames(player, c.frames, c.input, [&](int frame) {
             if (afterFrame) {
                 afterFrame(player, frame);
             }
-        }
+        });
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return r;
