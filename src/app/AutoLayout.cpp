@@ -2,7 +2,28 @@
 
 #include <cstddef>
 
+#include "model/Presentation.h"
+
 namespace tavo {
+
+bool LayoutUsable(const LotterySym& symbol, int rows, int digits) {
+    if (symbol.RowCount() < rows) {
+        return false;
+    }
+    for (int r = 0; r < rows; ++r) {
+        const auto& bits = symbol.rows[r].bits;
+        if (int(bits.size()) < digits) {
+            return false;
+        }
+        for (int b = 0; b < digits; ++b) {
+            const RECT& rect = bits[b].bounds;
+            if (rect.right <= rect.left || rect.bottom <= rect.top) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 std::vector<SymbolBox> AutoLayout(int screenWidth, int screenHeight, int rows, int digits, int cx,
                                   int cy) {

@@ -7,6 +7,8 @@
 
 namespace tavo {
 
+class LotterySym;
+
 struct SymbolBox {
     int left = 0;
     int top = 0;
@@ -23,5 +25,9 @@ constexpr int kDefaultSymbolSize = 100;
 // index row * digits + bit. cx and cy are the movie's design size.
 std::vector<SymbolBox> AutoLayout(int screenWidth, int screenHeight, int rows, int digits, int cx,
                                   int cy);
+
+// Whether a stored layout has a window for every row and bit, none of them empty: a layout
+// that has not cannot be shown and is replaced by the automatic one.
+bool LayoutUsable(const LotterySym& symbol, int rows, int digits);
 
 }  // namespace tavo

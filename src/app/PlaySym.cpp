@@ -202,17 +202,18 @@ void PlaySym::build() {
     }
     if (level().symbol.layoutValid == 0) {
         autoLayout();
+    } else if (!LayoutUsable(level().symbol, n, d)) {
+        // Ending here would end every start the same way, before the settings where the
+        // cause can be mended are reachable.
+        showMessage(kFallbackLayoutMessage);
+        autoLayout();
+    }
+    if (!LayoutUsable(level().symbol, n, d)) {
+        showMessage(kNoLayoutMessage);
     }
     for (int r = 0; r < n; ++r) {
         for (int b = 0; b < d; ++b) {
             RECT rect = level().symbol.GetBitRect(r, b);
-            if (rect.left == rect.right && rect.top == rect.bottom) {
-                showMessage(kDamagedDataMessage);
-                if (quit_) {
-                    QTimer::singleShot(0, owner_, quit_);
-                }
-                return;
-            }
             TavoSym* sym = symbols_[r * d + b];
             sym->Load(QString::fromLocal8Bit(movieFor(b)));
             sym->setGeometry(rect.left, rect.top, rect.width(), rect.height());

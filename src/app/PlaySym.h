@@ -26,9 +26,6 @@ class GradeInfo;
 class TavoStatus;
 class TavoSym;
 
-inline constexpr const char* kDamagedDataMessage =
-    "The data of the software is damaged, please restart the programe to continue.";
-
 class PlaySym : public QObject {
     Q_OBJECT
 public:
@@ -38,8 +35,6 @@ public:
 
     // The screen the automatic layout spreads the symbols over.
     void setScreenSize(QSize size) { screen_ = size; }
-    // What to do when a stored layout is damaged: end the program as Quit does.
-    void setQuitRequest(std::function<void()> quit) { quit_ = std::move(quit); }
 
     // True once TM_SHUTDOWN has destroyed every symbol window.
     bool gone() const { return gone_; }
@@ -86,7 +81,6 @@ private:
     std::vector<TavoSym*> symbols_;
     int requestedCount_ = 0;
     QSize screen_;
-    std::function<void()> quit_;
     bool gone_ = false;
 
     std::deque<Message> queue_;  // messages waiting for the worker

@@ -3,6 +3,7 @@
 // reading of a level's SymbolsBits. The movie query is passed in, so the rules run without
 // a movie player in tests.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,19 @@ inline constexpr const char* kDefaultSymbolFile = "defsym.swf";
 
 // The SymbolsBits text of the movie at a path, or nullopt when the movie cannot say it.
 using SymbolBitsReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+// The digit positions the draw screen lays out for the longest number: at most
+// bounds::kMaxNumberLength, whatever an older store holds.
+int ShownDigits(std::uint32_t longest);
+// The warning for a longest number the screen cannot show whole, or "".
+std::string LongNumberWarning(std::uint32_t longest);
+
+inline constexpr const char* kFallbackLayoutMessage =
+    "The stored arrangement of the rolling symbols of this prize level cannot be shown. The "
+    "automatic arrangement is shown instead; design mode can place the symbols again.";
+inline constexpr const char* kNoLayoutMessage =
+    "The rolling symbols of this prize level do not fit on the screen. Make the numbers "
+    "shorter in the settings.";
 
 // The file the symbols of a level's default movie come from: its own when it exists, else
 // the program directory's defsym.swf.

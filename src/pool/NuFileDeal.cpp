@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/FileIO.h"
+#include "model/ModelBounds.h"
 #include "model/TavoStatus.h"
 #include "platform/Entropy.h"
 #include "platform/FileError.h"
@@ -200,11 +201,13 @@ void NuFileDeal::writeStatisticsBack() {
     std::uint32_t longest = ScanNumbers(count, charSet);
     LotteryNuBase& base = status_->numberBase;
     if (base.numberCount == static_cast<int>(count) &&
-        base.digitCount == static_cast<int>(longest)) {
+        base.digitCount ==
+            static_cast<int>(std::min<std::uint32_t>(longest, bounds::kMaxNumberLength))) {
         return;
     }
     base.numberCount = static_cast<int>(count);
-    base.digitCount = static_cast<int>(longest);
+    // Longer numbers of an older store are shown cut: the screen lays out no more.
+    base.digitCount = static_cast<int>(std::min<std::uint32_t>(longest, bounds::kMaxNumberLength));
     base.charSet = charSet;
     for (auto& level : status_->levels) {
         level->symbol.layoutValid = 0;
