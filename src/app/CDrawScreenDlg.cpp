@@ -40,6 +40,7 @@
 #ifdef TAVO_HAVE_SETTINGS
 #include "settings/CSettingsDlg.h"
 #include "settings/CWaitDlg.h"
+#include "settings/ResetBackup.h"
 #endif
 
 namespace tavo {
@@ -407,11 +408,9 @@ void CDrawScreenDlg::openSettings() {
 }
 
 void CDrawScreenDlg::reset() {
-    if (showMessage(kResetQuestion, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) {
-        return;
+    if (ConfirmReset(status_)) {
+        Quit();
     }
-    status_.DeleteSavedFiles();
-    Quit();
 }
 
 void CDrawScreenDlg::showHelp() {

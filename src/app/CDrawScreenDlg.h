@@ -41,10 +41,6 @@ class ScreenBackground;
 class TavoEvent;
 class TavoSym;
 
-inline constexpr const char* kResetQuestion =
-    "The system will reset all you settings except the prize draw numbers, Are you sure?\nIf "
-    "you press ok,please restart the program to continue.";
-
 // Flags of the draw screen besides the draw state.
 struct ScreenFlags {
     bool allowShow = false;

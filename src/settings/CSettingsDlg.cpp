@@ -17,6 +17,7 @@
 #include "settings/CPrizeLevelsPage.h"
 #include "settings/DialogUnits.h"
 #include "settings/PageStyle.h"
+#include "settings/ResetBackup.h"
 
 namespace tavo {
 

@@ -150,10 +150,7 @@ TEST_F(SettingsWindowTest, ResetAnsweredNoClosesAndYesDeletesTheSavedFiles) {
         messages.answerNext(MsgAnswer::Yes);
         click(buttonOf(window.get(), "Reset"));
         EXPECT_EQ(received().back(), (std::pair<int, std::intptr_t>{UM_SETTINGS_CLOSED, -1}));
-        EXPECT_EQ(messages.shown().back().text,
-                  "All the options and winning numbers pulled out will be deleted! \n Press YES "
-                  "to close the program.\n you should restart the program to continue.\nAre you "
-                  "sure?");
+        EXPECT_EQ(messages.shown().back().text.rfind("Reset deletes every prize level", 0), 0u);
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("TavoStatus.dat"))));
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("default.TavoScheme"))));
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("data.dat"))));
