@@ -4,21 +4,15 @@
 #include <cmath>
 
 #include "movie/player/Avm1.h"
+#include "movie/player/Builtins.h"
 #include "movie/player/Clip.h"
+#include "movie/player/ClipApi.h"
 #include "movie/player/DrawingApi.h"
 #include "movie/player/MoviePlayer.h"
 
 namespace tavo::movie {
 
 namespace {
-
-Value arg(std::vector<Value>& args, size_t i) {
-    return i < args.size() ? args[i] : Value();
-}
-
-void method(Avm1& vm, Object* on, const char* name, NativeFn fn) {
-    on->props.push_back({name, Value(vm.newNative(std::move(fn))), true});
-}
 
 Clip* selfClip(const Value& self) {
     return self.isObject() && self.o->kind == Object::Kind::Clip ? self.o->clip : nullptr;
@@ -293,7 +287,11 @@ void installGlobals(Avm1& vm) {
     installClipMethods(vm);
     installObjectMethods(vm);
     installFunctions(vm);
+    installArrayMethods(vm);
+    installStringMethods(vm);
+    installFunctionMethods(vm);
     installDrawingApi(vm);
+    installClipApi(vm);
 }
 
 }  // namespace tavo::movie

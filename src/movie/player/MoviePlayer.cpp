@@ -493,6 +493,58 @@ Clip* MoviePlayer::createSprite(Clip& parent, uint16_t characterId, const std::s
     return raw;
 }
 
+Clip* MoviePlayer::duplicateClip(Clip& source, const std::string& name, int depth) {
+    if (!source.parent || source.kind != Clip::Kind::Sprite) {
+        return nullptr;
+    }
+    // taken first: a duplicate at the source's own depth replaces the source
+    Clip copy(Clip::Kind::Sprite, nullptr, 0);
+    copy.matrix = source.matrix;
+    copy.colorTransform = source.colorTransform;
+    copy.visible = source.visible;
+    copy.blendMode = source.blendMode;
+    copy.filters = source.filters;
+    copy.clipActions = source.clipActions;
+    if (source.drawing) {
+        copy.drawing = std::make_unique<Drawing>(*source.drawing);
+    }
+    Clip* made = createSprite(*source.parent, source.characterId, name, depth);
+    if (made) {
+        made->matrix = copy.matrix;
+        made->colorTransform = copy.colorTransform;
+        made->visible = copy.visible;
+        made->blendMode = copy.blendMode;
+        made->filters = std::move(copy.filters);
+        made->clipActions = std::move(copy.clipActions);
+        made->drawing = std::move(copy.drawing);
+    }
+    return made;
+}
+
+void MoviePlayer::swapDepths(Clip& clip, int depth) {
+    if (!clip.parent || clip.depth == depth) {
+        return;
+    }
+    auto& siblings = clip.parent->children;
+    auto self = siblings.find(clip.depth);
+    if (self == siblings.end() || self->second.get() != &clip) {
+        return;
+    }
+    std::unique_ptr<Clip> moving = std::move(self->second);
+    siblings.erase(self);
+    auto other = siblings.find(depth);
+    if (other != siblings.end()) {
+        std::unique_ptr<Clip> displaced = std::move(other->second);
+        siblings.erase(other);
+        displaced->depth = clip.depth;
+        displaced->scripted = true;  // the timeline no longer places it
+        siblings[displaced->depth] = std::move(displaced);
+    }
+    moving->depth = depth;
+    moving->scripted = true;
+    siblings[depth] = std::move(moving);
+}
+
 void MoviePlayer::removeClip(Clip& clip) {
     if (clip.parent) {
         clip.parent->children.erase(clip.depth);

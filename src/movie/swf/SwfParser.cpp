@@ -63,6 +63,7 @@ enum Tag : uint16_t {
     kFrameLabel = 43,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
+    kExportAssets = 56,
     kDoInitAction = 59,
     kDefineFontInfo2 = 62,
     kPlaceObject3 = 70,
@@ -968,6 +969,12 @@ void Parser::readTag(uint16_t code, BitReader& r, Timeline& timeline, Frame& fra
             break;
         case kDefineVideoStream:
             define(r.u16(), Video{});
+            break;
+        case kExportAssets:
+            for (uint16_t n = r.u16(); n > 0 && !r.atEnd(); --n) {
+                uint16_t id = r.u16();
+                movie_.exports[r.cstring()] = id;
+            }
             break;
         case kDefineSprite: {
             uint16_t id = r.u16();

@@ -306,6 +306,7 @@ struct Movie {
     Rgba background{255, 255, 255, 255};
     Timeline root;
     std::map<uint16_t, std::shared_ptr<const Character>> characters;
+    std::map<std::string, uint16_t> exports;  // linkage names scripts attach symbols by
 
     const Character* character(uint16_t id) const {
         auto it = characters.find(id);
