@@ -7,6 +7,7 @@
 #include "model/TavoStatus.h"
 #include "model/WinnerJournal.h"
 #include "platform/MessageService.h"
+#include "present/ScreenNote.h"
 
 namespace tavo {
 
@@ -35,7 +36,7 @@ bool BackUpSavedFiles(const TavoStatus& status, const std::string& folder) {
     const std::string files[] = {
         status.statusFilePath(),
         scheme,
-        scheme + ".screen",
+        ScreenNotePath(scheme),
         status.programDir + "/" + kJournalFileName,
         MakeFullPath(status.programDir, status.options.autoOutputFile),
     };
@@ -71,6 +72,9 @@ bool ConfirmReset(TavoStatus& status) {
                     MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
+    // The fresh start lays out for this screen; an old note would rescale it.
+    std::error_code ignored;
+    fs::remove(ScreenNotePath(status.schemeFilePath()), ignored);
     status.DeleteSavedFiles();
     return true;
 }

@@ -74,6 +74,7 @@ TEST_F(ResetBackupTest, TheBackupCopiedBackRestoresLevelsAndWinners) {
     EXPECT_NE(question.find("numbers are kept"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "TavoStatus.dat"));
     EXPECT_FALSE(fs::exists(dir_ / "default.TavoScheme"));
+    EXPECT_FALSE(fs::exists(dir_ / "default.TavoScheme.screen"));
     EXPECT_TRUE(fs::exists(dir_ / "data.dat")) << "the numbers stay";
 
     for (const auto& e : fs::directory_iterator(made[0])) {
