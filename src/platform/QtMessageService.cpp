@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace tavo {
 
@@ -53,10 +54,45 @@ MsgAnswer fromQt(int button) {
 }  // namespace
 
 MsgAnswer QtMessageService::show(const MessageRequest& request) {
+    if (QThread::currentThread() != qApp->thread()) {
+        // Widgets live on the GUI thread; the caller waits for the answer.
+        MsgAnswer answer = defaultAnswer(request.buttons);
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = show(request); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    if (showing_ && request.buttons == MsgButtons::Ok) {
+        waiting_.push_back(request);  // a notice needs no answer now
+        return MsgAnswer::Ok;
+    }
+    const bool outermost = !showing_;
+    showing_ = true;
+    const MsgAnswer answer = exec(request);
+    while (outermost && !waiting_.empty()) {
+        const MessageRequest next = waiting_.front();
+        waiting_.pop_front();
+        exec(next);
+    }
+    showing_ = !outermost;
+    return answer;
+}
+
+MsgAnswer QtMessageService::exec(const MessageRequest& request) {
     QString caption =
         request.caption.empty() ? QStringLiteral("Tavo") : QString::fromLocal8Bit(request.caption);
+    // Over a modal window (the wait window, a dialog) rather than under it, where it could
+    // neither be painted nor clicked.
+    QWidget* over = QApplication::activeModalWidget();
+    if (over == nullptr) {
+        over = QApplication::activeWindow();
+    }
     QMessageBox box(toQt(request.icon), caption, QString::fromLocal8Bit(request.text),
-                    toQt(request.buttons), QApplication::activeWindow());
+                    toQt(request.buttons), over);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    box.raise();
+    box.activateWindow();
     return fromQt(box.exec());
 }
 
