@@ -1,0 +1,93 @@
+// The whole program driven through random operator sequences: the draw keys and the mouse, the
+// context menu, the settings window with every way of closing it, number and level edits,
+// schemes, the winners list, both routes into and out of design mode, and kills. After every
+// step the winners must be unique, unchanged, shown and on disk (OperatorHarness).
+//
+// Modes: the fixed seeds below run in every test run; TAVO_FUZZ_SECONDS=N runs random seeds
+// for N seconds (CI: 60 under the sanitizers); TAVO_FUZZ_SEED=S replays one seed;
+// TAVO_FUZZ_KEEP_GOING=1 reports every fault of a long run instead of stopping at the first;
+// TAVO_FUZZ_STEPS replays a printed sequence; TAVO_FUZZ_TRACE=1 prints every step.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "OperatorHarness.h"
+
+namespace tavo::test {
+namespace {
+
+constexpr int kStepsPerSeed = 60;
+
+std::string report(std::uint32_t seed, int steps, const Outcome& outcome) {
+    const std::vector<Step> shortest = shrink(randomSteps(seed, steps), outcome);
+    return "seed " + std::to_string(seed) + " (" + std::to_string(steps) +
+           " steps) failed at step " + std::to_string(outcome.failedAt) + ": " + outcome.failure +
+           " shortest sequence: " + toText(shortest) +
+           "\n replay: TAVO_FUZZ_SEED=" + std::to_string(seed) + " or parseSteps(\"" +
+           toText(shortest) + "\")";
+}
+
+std::uint32_t envNumber(const char* name, std::uint32_t fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::uint32_t(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+TEST(OperatorFuzz, FixedSeeds) {
+    if (std::getenv("TAVO_FUZZ_SECONDS")) {
+        GTEST_SKIP() << "the time-boxed run covers these";
+    }
+    std::vector<std::uint32_t> seeds = {11u, 22u, 33u, 44u, 55u};
+    if (const std::uint32_t only = envNumber("TAVO_FUZZ_SEED", 0)) {
+        seeds = {only};
+    }
+    for (std::uint32_t seed : seeds) {
+        const Outcome outcome = runSteps(randomSteps(seed, kStepsPerSeed));
+        EXPECT_EQ(outcome.failedAt, -1) << report(seed, kStepsPerSeed, outcome);
+    }
+}
+
+// TAVO_FUZZ_STEPS="Space:0 CtrlS:5 ..." replays a printed sequence.
+TEST(OperatorFuzz, Replay) {
+    const char* steps = std::getenv("TAVO_FUZZ_STEPS");
+    if (!steps) {
+        GTEST_SKIP() << "set TAVO_FUZZ_STEPS to replay a sequence";
+    }
+    const Outcome outcome = runSteps(parseSteps(steps));
+    EXPECT_EQ(outcome.failedAt, -1) << "step " << outcome.failedAt << ": " << outcome.failure;
+}
+
+TEST(OperatorFuzz, TimeBoxed) {
+    const std::uint32_t seconds = envNumber("TAVO_FUZZ_SECONDS", 0);
+    if (seconds == 0) {
+        GTEST_SKIP() << "set TAVO_FUZZ_SECONDS to run random seeds for that long";
+    }
+    const bool keepGoing = std::getenv("TAVO_FUZZ_KEEP_GOING") != nullptr;
+    std::random_device entropy;
+    QElapsedTimer clock;
+    clock.start();
+    int runs = 0, steps = 0, faults = 0;
+    while (clock.elapsed() < qint64(seconds) * 1000) {
+        const std::uint32_t seed = entropy();
+        std::cerr << "operator fuzz: seed " << seed << "\n";  // named before a crash can hide it
+        const Outcome outcome = runSteps(randomSteps(seed, kStepsPerSeed));
+        ++runs;
+        steps += outcome.failedAt < 0 ? kStepsPerSeed : outcome.failedAt + 1;
+        if (outcome.failedAt >= 0) {
+            ++faults;
+            ADD_FAILURE() << report(seed, kStepsPerSeed, outcome);
+            if (!keepGoing) {
+                break;
+            }
+        }
+    }
+    std::cout << "operator fuzz: " << runs << " sequences, " << steps << " steps, " << faults
+              << " faults in " << clock.elapsed() / 1000 << " s\n";
+}
+
+}  // namespace
+}  // namespace tavo::test
