@@ -170,8 +170,7 @@ void CDrawScreenDlg::Initialize() {
     }
 
     createButtons();
-    PostToSymbols(TM_BUILD_SYMBOLS, reinterpret_cast<std::intptr_t>(&status_),
-                  reinterpret_cast<std::intptr_t>(this));
+    PostToSymbols({TM_BUILD_SYMBOLS, 0, 0, SymbolBuild{&status_}});
     controller_.HideSurplusRows();
     showButtons(status_.options.showButtons != 0);
     if (status_.options.startStop) {
@@ -299,18 +298,14 @@ const QImage& CDrawScreenDlg::backgroundImage() const {
 
 // ---------------------------------------------------------------- symbols
 
-void CDrawScreenDlg::PostToSymbols(MessageCode code, std::intptr_t wParam, std::intptr_t lParam) {
+void CDrawScreenDlg::PostToSymbols(Message message) {
     if (!playSym_) {
         return;
     }
-    if (code == TM_PLACE_SYMBOLS) {
+    if (message.code == TM_PLACE_SYMBOLS) {
         ++pendingPlacements_;
     }
-    postMessage(playSym_.get(), code, wParam, lParam);
-}
-
-void CDrawScreenDlg::postToSymbols(MessageCode code, std::intptr_t wParam, std::intptr_t lParam) {
-    PostToSymbols(code, wParam, lParam);
+    postMessage(playSym_.get(), std::move(message));
 }
 
 std::vector<TavoSym*> CDrawScreenDlg::ListSymbols(int n) {
@@ -321,7 +316,7 @@ std::vector<TavoSym*> CDrawScreenDlg::ListSymbols(int n) {
     // The rendezvous: everything posted to the playback before is handled first.
     QCoreApplication::sendPostedEvents(playSym_.get());
     playSym_->drain();
-    TavoEvent request(TM_LIST_SYMBOLS, reinterpret_cast<std::intptr_t>(&list), n);
+    TavoEvent request(Message{TM_LIST_SYMBOLS, 0, 0, SymbolList{&list, n}});
     QCoreApplication::sendEvent(playSym_.get(), &request);
     return list;
 }
@@ -786,7 +781,7 @@ void CDrawScreenDlg::ApplyLevel(GradeInfo& level, const GradeInfo* old) {
     PostToSymbols(TM_PLACE_SYMBOLS);
     PostToSymbols(TM_ROLL, 0, 1);
     if (change.symbolMovies) {
-        PostToSymbols(TM_RELOAD_MOVIES, reinterpret_cast<std::intptr_t>(&level));
+        PostToSymbols(TM_RELOAD_MOVIES);  // the movies of the level current when it is handled
         state.symbolsBits = ReadSymbolsBits(status_, MovieSymbolBitsReader());
     }
     controller_.HideSurplusRows();

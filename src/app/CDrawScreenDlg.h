@@ -100,7 +100,10 @@ public:
 
     // The first n symbol windows, after every message posted to the playback before.
     std::vector<TavoSym*> ListSymbols(int n);
-    void PostToSymbols(MessageCode code, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+    void PostToSymbols(Message message);
+    void PostToSymbols(MessageCode code, int wParam = 0, int lParam = 0) {
+        PostToSymbols(Message{code, wParam, lParam, {}});
+    }
 
     // Presents a level, redoing what differs from `old` (everything when old is null).
     void ApplyLevel(GradeInfo& level, const GradeInfo* old);
@@ -130,7 +133,7 @@ protected:
 
 private:
     // DrawHost
-    void postToSymbols(MessageCode code, std::intptr_t wParam, std::intptr_t lParam) override;
+    void postToSymbols(Message message) override { PostToSymbols(std::move(message)); }
     void soundCue(int cue) override { SoundCue(cue); }
     void showBoard(int) override { ShowBoard(); }
     void hideBoard() override { HideBoard(); }

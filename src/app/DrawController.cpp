@@ -73,7 +73,7 @@ void DrawController::RecordWinners(const std::vector<NuRecord>& winners) {
 void DrawController::StopRow(int row, const std::vector<int>& frames) {
     const int d = digits();
     for (int b = 0; b < d; ++b) {
-        host_.postToSymbols(TM_STOP_SYMBOL, StopParam(row, b), frames[d - 1 - b]);
+        host_.postToSymbols({TM_STOP_SYMBOL, 0, 0, SymbolStop{row, b, frames[d - 1 - b]}});
     }
 }
 
@@ -144,9 +144,9 @@ void DrawController::StopNextDigit() {
     const int p = state_.pendingStops;
     if (p >= 1 && p <= d) {
         if (level().takeStyle.digitOrder == 0) {
-            host_.postToSymbols(TM_STOP_SYMBOL, StopParam(0, d - p), frames[p - 1]);
+            host_.postToSymbols({TM_STOP_SYMBOL, 0, 0, SymbolStop{0, d - p, frames[p - 1]}});
         } else {
-            host_.postToSymbols(TM_STOP_SYMBOL, StopParam(0, p - 1), frames[d - p]);
+            host_.postToSymbols({TM_STOP_SYMBOL, 0, 0, SymbolStop{0, p - 1, frames[d - p]}});
         }
     }
     state_.pendingStops = std::max(0, p - 1);
@@ -184,7 +184,7 @@ void DrawController::StopAllRows() {
             // Rows the pool could not fill would roll on with no winner behind them.
             for (int row = 0; row < n; ++row) {
                 if (!stoppedRows[std::size_t(row)]) {
-                    host_.postToSymbols(TM_HIDE_ROW, row, 0);
+                    host_.postToSymbols({TM_HIDE_ROW, row});
                 }
             }
         }
@@ -244,7 +244,7 @@ bool DrawController::Restart() {
     if (board::HiddenOnRestart(level().notify.showMode)) {
         host_.hideBoard();
     }
-    host_.postToSymbols(TM_ROLL, 0, 1);
+    host_.postToSymbols({TM_ROLL, 0, 1});
     state_.stopped = false;
     if (!switched) {
         host_.soundCue(board::kCueRoll);
@@ -264,10 +264,10 @@ void DrawController::HideSurplusRows() {
     }
     status_.firstSlot = (n - r) / 2;
     for (int row = 0; row < status_.firstSlot; ++row) {
-        host_.postToSymbols(TM_HIDE_ROW, row, 0);
+        host_.postToSymbols({TM_HIDE_ROW, row});
     }
     for (int row = status_.firstSlot + r; row < n; ++row) {
-        host_.postToSymbols(TM_HIDE_ROW, row, 0);
+        host_.postToSymbols({TM_HIDE_ROW, row});
     }
 }
 

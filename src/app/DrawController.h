@@ -29,7 +29,7 @@ class DrawHost {
 public:
     virtual ~DrawHost() = default;
     // A message to the symbol playback, handled after everything posted before it.
-    virtual void postToSymbols(MessageCode code, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    virtual void postToSymbols(Message message) = 0;
     virtual void soundCue(int cue) = 0;
     // ShowBoard: rebuild when a level was applied since, show, restart the scrolling.
     virtual void showBoard(int drawn) = 0;
@@ -79,11 +79,6 @@ public:
     std::vector<int> FramesOf(const std::string& number) const;
     int FrameOf(char c) const;
 
-    // TM_STOP_SYMBOL's wParam: row in the low 16 bits, bit in the high 16 bits.
-    static std::intptr_t StopParam(int row, int bit) {
-        return static_cast<std::intptr_t>((static_cast<std::uint32_t>(bit) << 16) |
-                                          (static_cast<std::uint32_t>(row) & 0xFFFF));
-    }
 
 private:
     GradeInfo& level() const;

@@ -49,7 +49,7 @@ bool PlaySym::event(QEvent* e) {
         return QObject::event(e);
     }
     const auto* m = static_cast<const TavoEvent*>(e);
-    queue_.push_back({code, m->wParam(), m->lParam()});
+    queue_.push_back(m->message());
     if (!parsingActive_) {
         runQueue();
     }
@@ -59,8 +59,8 @@ bool PlaySym::event(QEvent* e) {
 void PlaySym::runQueue() {
     while (!queue_.empty() && !parsingActive_) {
         const Message m = queue_.front();
-        if (m.code == TM_BUILD_SYMBOLS) {
-            status_ = reinterpret_cast<TavoStatus*>(m.wParam);
+        if (const auto* build = m.as<SymbolBuild>()) {
+            status_ = build->status;
         }
         std::set<std::string> files = unparsedFor(m);
         if (!files.empty()) {
@@ -154,19 +154,21 @@ void PlaySym::handle(const Message& m) {
             shutdown();
             break;
         case TM_SET_ALL_FRAMES:
-            setAllFrames(int(m.wParam));
+            setAllFrames(m.wParam);
             break;
         case TM_STOP_SYMBOL:
-            stopSymbol(int(m.wParam & 0xFFFF), int((m.wParam >> 16) & 0xFFFF), int(m.lParam));
+            if (const auto* stop = m.as<SymbolStop>()) {
+                stopSymbol(stop->row, stop->bit, stop->frame);
+            }
             break;
         case TM_HIDE_ROW:
-            hideRow(int(m.wParam));
+            hideRow(m.wParam);
             break;
         case TM_ROLL:
-            roll(int(m.wParam), m.lParam == 1);
+            roll(m.wParam, m.lParam == 1);
             break;
         case TM_SET_COUNT:
-            setCount(int(m.wParam));
+            setCount(m.wParam);
             break;
         case TM_PLACE_SYMBOLS:
             place();
@@ -175,7 +177,9 @@ void PlaySym::handle(const Message& m) {
             reloadMovies();
             break;
         case TM_LIST_SYMBOLS:
-            listSymbols(reinterpret_cast<std::vector<TavoSym*>*>(m.wParam), int(m.lParam));
+            if (const auto* list = m.as<SymbolList>()) {
+                listSymbols(list->out, list->count);
+            }
             break;
         default:
             break;
@@ -271,7 +275,7 @@ void PlaySym::setCount(int count) {
             last = createSymbol();
             last->Load(file);
         }
-        postMessage(owner_, UM_RAISE_WINDOWS, reinterpret_cast<std::intptr_t>(last), 0);
+        postMessage(owner_, UM_RAISE_WINDOWS);
     } else {
         for (int i = count; i < have; ++i) {
             symbols_[i]->hide();

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Messages.h"
+
 namespace tavo {
 
 class GradeInfo;
@@ -46,11 +48,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct Message {
-        int code;
-        std::intptr_t wParam;
-        std::intptr_t lParam;
-    };
     void handle(const Message& m);
     // Movie files the message will load that have not been parsed yet.
     std::set<std::string> unparsedFor(const Message& m) const;

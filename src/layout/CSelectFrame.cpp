@@ -75,8 +75,9 @@ void CSelectFrame::ApplyToTarget(const Rect& r) {
     placeIn(space_, target_, inner);
     target_->update();
     // The bulletin board follows its new rectangle; other targets ignore the message.
-    RECT placed = toRECT(inner);
-    TavoEvent resized(WM_BOARD_RESIZE, reinterpret_cast<std::intptr_t>(&placed));
+    const RECT placed = toRECT(inner);
+    TavoEvent resized(
+        Message{WM_BOARD_RESIZE, 0, 0, BoardRect{placed.left, placed.top, placed.right, placed.bottom}});
     QCoreApplication::sendEvent(target_, &resized);
 }
 

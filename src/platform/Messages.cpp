@@ -4,10 +4,14 @@
 
 namespace tavo {
 
-void postMessage(QObject* target, MessageCode code, std::intptr_t wParam, std::intptr_t lParam) {
+void postMessage(QObject* target, Message message) {
     if (target) {
-        QCoreApplication::postEvent(target, new TavoEvent(code, wParam, lParam));
+        QCoreApplication::postEvent(target, new TavoEvent(std::move(message)));
     }
+}
+
+void postMessage(QObject* target, MessageCode code, int wParam, int lParam) {
+    postMessage(target, Message{code, wParam, lParam, {}});
 }
 
 }  // namespace tavo

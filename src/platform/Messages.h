@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QObject>
 #include <cstdint>
+#include <variant>
+#include <vector>
 
 namespace tavo {
 
@@ -31,10 +33,50 @@ enum MessageCode : int {
     UM_SYMBOLS_READY = 0x482,   // wParam 0 built, 1 placed
 };
 
+class TavoStatus;
+class TavoSym;
+
+// The payloads of the messages that carry more than a number.
+struct SymbolStop {  // TM_STOP_SYMBOL: stop the symbol at row and digit position on frame
+    int row = 0;
+    int bit = 0;
+    int frame = 0;
+    friend bool operator==(const SymbolStop&, const SymbolStop&) = default;
+};
+struct SymbolBuild {  // TM_BUILD_SYMBOLS: the status whose current level is shown
+    TavoStatus* status = nullptr;
+};
+struct SymbolList {  // TM_LIST_SYMBOLS (sent, never posted): fill `out` with `count` windows
+    std::vector<TavoSym*>* out = nullptr;
+    int count = 0;
+};
+struct BoardRect {  // WM_BOARD_RESIZE: the board's new rectangle in screen coordinates
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+using MessagePayload = std::variant<std::monostate, SymbolStop, SymbolBuild, SymbolList, BoardRect>;
+
+// One message: its code, the plain numbers of the simple ones, a typed payload otherwise.
+struct Message {
+    MessageCode code{};
+    int wParam = 0;
+    int lParam = 0;
+    MessagePayload payload;
+
+    template <class T>
+    const T* as() const {
+        return std::get_if<T>(&payload);
+    }
+};
+
 class TavoEvent : public QEvent {
 public:
-    TavoEvent(MessageCode code, std::intptr_t wParam = 0, std::intptr_t lParam = 0)
-        : QEvent(typeOf(code)), code_(code), wParam_(wParam), lParam_(lParam) {}
+    explicit TavoEvent(Message message)
+        : QEvent(typeOf(message.code)), message_(std::move(message)) {}
+    TavoEvent(MessageCode code, int wParam = 0, int lParam = 0)
+        : TavoEvent(Message{code, wParam, lParam, {}}) {}
 
     static QEvent::Type typeOf(MessageCode code) {
         return static_cast<QEvent::Type>(static_cast<int>(QEvent::User) + static_cast<int>(code));
@@ -45,18 +87,17 @@ public:
         return t > QEvent::User && t <= QEvent::User + 0x4FF ? t - QEvent::User : 0;
     }
 
-    MessageCode code() const { return code_; }
-    std::intptr_t wParam() const { return wParam_; }
-    std::intptr_t lParam() const { return lParam_; }
+    const Message& message() const { return message_; }
+    MessageCode code() const { return message_.code; }
+    int wParam() const { return message_.wParam; }
+    int lParam() const { return message_.lParam; }
 
 private:
-    MessageCode code_;
-    std::intptr_t wParam_;
-    std::intptr_t lParam_;
+    Message message_;
 };
 
 // PostMessage: queued, handled in posting order, never waited for.
-void postMessage(QObject* target, MessageCode code, std::intptr_t wParam = 0,
-                 std::intptr_t lParam = 0);
+void postMessage(QObject* target, Message message);
+void postMessage(QObject* target, MessageCode code, int wParam = 0, int lParam = 0);
 
 }  // namespace tavo

@@ -412,8 +412,8 @@ void BulletinBoard::SetNumbersRect(int left, int top, int right, int bottom) {
 bool BulletinBoard::event(QEvent* event) {
     if (TavoEvent::codeOf(event) == WM_BOARD_RESIZE) {
         const auto* message = static_cast<const TavoEvent*>(event);
-        if (const auto* rect = reinterpret_cast<const RECT*>(message->wParam())) {
-            Resize(*rect);
+        if (const auto* rect = message->message().as<BoardRect>()) {
+            Resize(RECT{rect->left, rect->top, rect->right, rect->bottom});
         }
         return true;
     }

@@ -53,7 +53,7 @@ public:
     void RestartScroll();
     // Design mode resized the board frame (draw-screen coordinates): false when width and
     // height are unchanged; otherwise the rectangle is stored and the board rebuilt. Also
-    // reached by posting or sending a TavoEvent WM_BOARD_RESIZE whose wParam is a RECT*.
+    // reached by posting or sending a TavoEvent WM_BOARD_RESIZE with a BoardRect.
     bool Resize(const RECT& rect);
     // Stores the numbers area (board client coordinates) into the current level.
     void SetNumbersRect(int left, int top, int right, int bottom);

@@ -35,9 +35,9 @@ std::optional<std::string> readFile(const std::string& path) {
 
 std::vector<RecordingHost::Stop> RecordingHost::stops() const {
     std::vector<Stop> out;
-    for (const Posted& p : posted) {
-        if (p.code == TM_STOP_SYMBOL) {
-            out.push_back({int(p.wParam & 0xFFFF), int(p.wParam >> 16), int(p.lParam)});
+    for (const Message& p : posted) {
+        if (const auto* stop = p.as<SymbolStop>()) {
+            out.push_back({stop->row, stop->bit, stop->frame});
         }
     }
     return out;
@@ -45,9 +45,9 @@ std::vector<RecordingHost::Stop> RecordingHost::stops() const {
 
 std::vector<int> RecordingHost::hiddenRows() const {
     std::vector<int> out;
-    for (const Posted& p : posted) {
+    for (const Message& p : posted) {
         if (p.code == TM_HIDE_ROW) {
-            out.push_back(int(p.wParam));
+            out.push_back(p.wParam);
         }
     }
     return out;

@@ -31,18 +31,9 @@ private:
 // The whole file as text, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 
-struct Posted {
-    MessageCode code;
-    std::intptr_t wParam;
-    std::intptr_t lParam;
-    bool operator==(const Posted&) const = default;
-};
-
 class RecordingHost : public DrawHost {
 public:
-    void postToSymbols(MessageCode code, std::intptr_t w, std::intptr_t l) override {
-        posted.push_back({code, w, l});
-    }
+    void postToSymbols(Message message) override { posted.push_back(std::move(message)); }
     void soundCue(int cue) override { cues.push_back(cue); }
     void showBoard(int drawn) override { ++boardShows; }
     void hideBoard() override { ++boardHides; }
@@ -69,7 +60,7 @@ public:
         status = s;
     }
 
-    std::vector<Posted> posted;
+    std::vector<Message> posted;
     std::vector<int> cues;
     int boardShows = 0;
     int boardHides = 0;

@@ -379,13 +379,13 @@ TEST_F(DrawScreenTest, PlaybackMessagesInOrder) {
     status.currentLevel().symbol.layoutValid = 0;
     screen->PostToSymbols(TM_SET_COUNT, 12);
     screen->PostToSymbols(TM_PLACE_SYMBOLS);
-    screen->PostToSymbols(TM_STOP_SYMBOL, DrawController::StopParam(1, 0), 7);
+    screen->PostToSymbols({TM_STOP_SYMBOL, 0, 0, SymbolStop{1, 0, 7}});
     auto all = screen->ListSymbols(12);
     ASSERT_EQ(all.size(), 12u);
     EXPECT_EQ(all[4]->player()->currentFrame(), 7) << "row 1, bit 0 with D = 4 is window 4";
 
     screen->PostToSymbols(TM_ROLL, 4, 0);
-    screen->PostToSymbols(TM_STOP_SYMBOL, DrawController::StopParam(0, 1), 5);
+    screen->PostToSymbols({TM_STOP_SYMBOL, 0, 0, SymbolStop{0, 1, 5}});
     status.currentLevel().base.onScreen = 1;
     status.numberBase.digitCount = 6;
     status.currentLevel().symbol.layoutValid = 0;

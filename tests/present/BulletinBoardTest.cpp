@@ -166,7 +166,8 @@ TEST_F(BulletinBoardTest, ResizeMessageRebuildsOnlyForANewSize) {
     moved.right += 30;
     EXPECT_FALSE(board->Resize(moved));
     RECT bigger{0, 0, centred.width() + 40, centred.height()};
-    TavoEvent resize(WM_BOARD_RESIZE, reinterpret_cast<std::intptr_t>(&bigger));
+    TavoEvent resize(Message{WM_BOARD_RESIZE, 0, 0,
+                             BoardRect{bigger.left, bigger.top, bigger.right, bigger.bottom}});
     QCoreApplication::sendEvent(board.get(), &resize);
     // The rebuild that follows a resize keeps the placed rectangle and traces the shape at
     // its size.
