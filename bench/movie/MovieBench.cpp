@@ -3,6 +3,9 @@
 //  - the default background movie at 1920 x 1080
 // "Cached" goes through the shared frame cache as the widgets do; "Uncached" renders every
 // instance itself. The fps counter is frames of the whole scene per second of CPU time.
+//  - Effects1080: one full-HD frame of a busy stage drawn plain, under a mask, and with
+//    blur and glow on the whole stage, each rendered afresh, to compare what masks and
+//    filters cost.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,8 @@
 #include "movie/player/MoviePlayer.h"
 #include "movie/render/FrameCache.h"
 #include "movie/render/Renderer.h"
+#include "movie/swf/SwfParser.h"
+#include "swf/SwfWriter.h"
 
 using namespace tavo::movie;
 
@@ -140,8 +145,85 @@ void DrawScreenSecond(benchmark::State& state) {
         double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A full-HD stage: a gradient backdrop and forty stars, placed directly (plain), under a
+// circular mask, or inside a sprite carrying a blur and a glow.
+enum class Effect { Plain = 0, Masked = 1, Filtered = 2 };
+
+std::vector<uint8_t> filteredPlacement(uint16_t depth, uint16_t sprite) {
+    std::vector<uint8_t> b{
+        0x02, 0x01, uint8_t(depth), uint8_t(depth >> 8), uint8_t(sprite), uint8_t(sprite >> 8), 2};
+    auto fixed = [&](double v) {
+        auto n = uint32_t(int32_t(v * 65536));
+        for (int i = 0; i < 4; ++i) {
+            b.push_back(uint8_t(n >> (8 * i)));
+        }
+    };
+    b.push_back(1);  // blur 4 x 4, two passes
+    fixed(4), fixed(4);
+    b.push_back(2 << 3);
+    b.insert(b.end(), {2, 255, 200, 0, 255});  // glow 8 x 8, strength 1, composited, one pass
+    fixed(8), fixed(8);
+    b.insert(b.end(), {0x00, 0x01, 0x20 | 1});
+    return b;
+}
+
+std::shared_ptr<const swf::Movie> effectMovie(Effect effect) {
+    namespace w = tavo::swf;
+    w::Movie m(1920, 1080, 24);
+    w::Shape back;
+    back.add(w::Path().rect(0, 0, 1920, 1080),
+             back.addFill(w::FillStyle::radial(960, 540, 1100, 1100,
+                                               {{0, {30, 60, 160, 255}}, {255, {5, 5, 20, 255}}})));
+    w::Shape stars;
+    for (int i = 0; i < 40; ++i) {
+        w::Rgba colour{uint8_t(60 + i * 5), uint8_t(255 - i * 4), uint8_t(120 + i * 3), 255};
+        stars.add(w::Path().star(100 + (i % 10) * 190, 150 + (i / 10) * 250, 90, 40, 5),
+                  stars.addFill(w::FillStyle::solid(colour)));
+    }
+    uint16_t backId = m.defineShape(back), starsId = m.defineShape(stars);
+    w::Timeline scene;
+    scene.place(1, backId);
+    scene.place(2, starsId);
+    if (effect == Effect::Filtered) {
+        m.tag(70, filteredPlacement(1, m.defineSprite(scene)));
+    } else {
+        if (effect == Effect::Masked) {
+            w::Shape circle;
+            circle.add(w::Path().circle(960, 540, 500),
+                       circle.addFill(w::FillStyle::solid({0, 0, 0, 255})));
+            w::Place mask;
+            mask.clipDepth = 3;
+            m.place(1, m.defineShape(circle), mask);
+        }
+        m.place(2, backId);
+        m.place(3, starsId);
+    }
+    m.showFrame();
+    return swf::parseMovie(m.encode());
+}
+
+void Effects1080(benchmark::State& state) {
+    auto movie = effectMovie(Effect(state.range(0)));
+    MoviePlayer player(movie);
+    RenderOptions options;
+    options.size = QSize(1920, 1080);
+    DisplayList list = player.displayList();
+    for (auto _ : state) {
+        onRenderThread([&] { benchmark::DoNotOptimize(renderDisplayList(list, options)); });
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(Effects1080)
+    ->ArgName("plain0_masked1_filtered2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(DrawScreenSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SymbolsRolling)
     ->ArgName("cached")

@@ -146,7 +146,11 @@ void CWinningNumbersDlg::renewCheckText() {
 }
 
 void CWinningNumbersDlg::ClearAllNumbers() {
-    if (showMessage("Are you sure?", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) {
+    const std::string question =
+        "Clear all numbers deletes all " + std::to_string(status_.TotalTaken()) +
+        " winning numbers of every prize level; they can then be drawn again. The raffle "
+        "numbers are kept.\nAre you sure?";
+    if (showMessage(question, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) {
         return;
     }
     status_.ClearAllTaken();

@@ -88,6 +88,10 @@ MsgAnswer QtMessageService::exec(const MessageRequest& request) {
     }
     QMessageBox box(toQt(request.icon), caption, QString::fromLocal8Bit(request.text),
                     toQt(request.buttons), over);
+    // Every Yes/No question asks before something is lost: a stray Enter must keep it.
+    if (request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel) {
+        box.setDefaultButton(QMessageBox::No);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.show();

@@ -442,6 +442,7 @@ TEST(WinnersListTest, GroupsCopyOutputAndClear) {
     messages.answerNext(MsgAnswer::No);
     dialog.ClearAllNumbers();
     EXPECT_EQ(rig.status.TotalTaken(), 4);
+    EXPECT_NE(messages.texts().back().find("deletes all 4 winning numbers"), std::string::npos);
     messages.answerNext(MsgAnswer::Yes);
     dialog.ClearAllNumbers();
     EXPECT_EQ(rig.status.TotalTaken(), 0);

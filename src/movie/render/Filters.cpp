@@ -20,32 +20,61 @@ struct Plane {
     }
 };
 
-// A box average of the given width along one axis; outside the plane counts as empty.
-void boxPass(Plane& p, int width, bool horizontal) {
+// A box average of the given width along a row; outside the plane counts as empty.
+void boxRows(Plane& p, int width) {
     if (width <= 1) {
         return;
     }
-    int lines = horizontal ? p.h : p.w, length = horizontal ? p.w : p.h;
     int before = width / 2, after = width - 1 - before;
-    std::vector<float> line(static_cast<size_t>(length));
+    std::vector<float> line(static_cast<size_t>(p.w));
     float inv = 1.f / float(width);
-    for (int l = 0; l < lines; ++l) {
-        auto idx = [&](int i) { return horizontal ? size_t(l) * p.w + i : size_t(i) * p.w + l; };
-        for (int i = 0; i < length; ++i) {
-            line[size_t(i)] = p.v[idx(i)];
-        }
+    for (int y = 0; y < p.h; ++y) {
+        float* row = &p.v[size_t(y) * p.w];
+        std::copy(row, row + p.w, line.begin());
         double sum = 0;
-        for (int i = 0; i <= std::min(after, length - 1); ++i) {
+        for (int i = 0; i <= std::min(after, p.w - 1); ++i) {
             sum += line[size_t(i)];
         }
-        for (int i = 0; i < length; ++i) {
-            p.v[idx(i)] = float(sum) * inv;
-            if (int add = i + after + 1; add < length) {
+        for (int x = 0; x < p.w; ++x) {
+            row[x] = float(sum) * inv;
+            if (int add = x + after + 1; add < p.w) {
                 sum += line[size_t(add)];
             }
-            if (int drop = i - before; drop >= 0) {
+            if (int drop = x - before; drop >= 0) {
                 sum -= line[size_t(drop)];
             }
+        }
+    }
+}
+
+// The same down the columns, a whole row at a time so memory is read in order.
+void boxColumns(Plane& p, int width) {
+    if (width <= 1) {
+        return;
+    }
+    int before = width / 2, after = width - 1 - before;
+    std::vector<float> in = p.v;
+    std::vector<double> sums(static_cast<size_t>(p.w), 0.0);
+    float inv = 1.f / float(width);
+    auto addRow = [&](int y, double sign) {
+        const float* row = &in[size_t(y) * p.w];
+        for (int x = 0; x < p.w; ++x) {
+            sums[size_t(x)] += sign * row[x];
+        }
+    };
+    for (int y = 0; y <= std::min(after, p.h - 1); ++y) {
+        addRow(y, 1);
+    }
+    for (int y = 0; y < p.h; ++y) {
+        float* out = &p.v[size_t(y) * p.w];
+        for (int x = 0; x < p.w; ++x) {
+            out[x] = float(sums[size_t(x)]) * inv;
+        }
+        if (int add = y + after + 1; add < p.h) {
+            addRow(add, 1);
+        }
+        if (int drop = y - before; drop >= 0) {
+            addRow(drop, -1);
         }
     }
 }
@@ -53,8 +82,8 @@ void boxPass(Plane& p, int width, bool horizontal) {
 void blur(Plane& p, double bx, double by, int passes) {
     int wx = int(std::lround(bx)), wy = int(std::lround(by));
     for (int i = 0; i < std::max(1, passes); ++i) {
-        boxPass(p, wx, true);
-        boxPass(p, wy, false);
+        boxRows(p, wx);
+        boxColumns(p, wy);
     }
 }
 
@@ -90,27 +119,99 @@ Plane channel(const QImage& img, const QRect& area, int shift) {
 }
 
 uint8_t byte(float v) {
-    return uint8_t(std::clamp(std::lround(v * 255.f), 0L, 255L));
+    return uint8_t(std::clamp(v * 255.f + 0.5f, 0.f, 255.f));
+}
+
+// A box average of the given width over the premultiplied pixels of one row, all four
+// channels at once; outside the area counts as transparent.
+void boxRow(QRgb* first, int length, int width, std::vector<QRgb>& line) {
+    int before = width / 2, after = width - 1 - before;
+    line.resize(size_t(length));
+    for (int i = 0; i < length; ++i) {
+        line[size_t(i)] = first[i];
+    }
+    uint32_t sum[4] = {0, 0, 0, 0};
+    auto take = [&](QRgb c, int sign) {
+        for (int k = 0; k < 4; ++k) {
+            sum[k] += uint32_t(sign * int((c >> (8 * k)) & 0xff));
+        }
+    };
+    for (int i = 0; i <= std::min(after, length - 1); ++i) {
+        take(line[size_t(i)], 1);
+    }
+    // (sum * scale) >> 24 divides by the width, rounded
+    uint64_t scale = (uint64_t(1) << 24) / uint64_t(width);
+    for (int i = 0; i < length; ++i) {
+        QRgb out = 0;
+        for (int k = 0; k < 4; ++k) {
+            out |= QRgb(std::min<uint64_t>(255, (sum[k] * scale + (1u << 23)) >> 24)) << (8 * k);
+        }
+        first[i] = out;
+        if (int add = i + after + 1; add < length) {
+            take(line[size_t(add)], 1);
+        }
+        if (int drop = i - before; drop >= 0) {
+            take(line[size_t(drop)], -1);
+        }
+    }
+}
+
+// The same down every column of the area, one whole row at a time so memory is read in
+// order: per column running sums of the four channels.
+void boxColumnsRgba(QRgb* origin, ptrdiff_t stride, int w, int h, int width) {
+    int before = width / 2, after = width - 1 - before;
+    std::vector<QRgb> in(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        std::copy(origin + y * stride, origin + y * stride + w, in.begin() + ptrdiff_t(y) * w);
+    }
+    std::vector<uint32_t> sums(size_t(w) * 4, 0);
+    auto take = [&](int y, bool add) {
+        const QRgb* row = &in[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x) {
+            uint32_t* s = &sums[size_t(x) * 4];
+            QRgb c = row[x];
+            for (int k = 0; k < 4; ++k) {
+                uint32_t v = (c >> (8 * k)) & 0xff;
+                s[k] = add ? s[k] + v : s[k] - v;
+            }
+        }
+    };
+    for (int y = 0; y <= std::min(after, h - 1); ++y) {
+        take(y, true);
+    }
+    uint64_t scale = (uint64_t(1) << 24) / uint64_t(width);
+    for (int y = 0; y < h; ++y) {
+        QRgb* out = origin + y * stride;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t* s = &sums[size_t(x) * 4];
+            QRgb c = 0;
+            for (int k = 0; k < 4; ++k) {
+                c |= QRgb(std::min<uint64_t>(255, (s[k] * scale + (1u << 23)) >> 24)) << (8 * k);
+            }
+            out[x] = c;
+        }
+        if (int add = y + after + 1; add < h) {
+            take(add, true);
+        }
+        if (int drop = y - before; drop >= 0) {
+            take(drop, false);
+        }
+    }
 }
 
 void applyBlur(QImage& img, const QRect& area, const Filter& f, double sx, double sy) {
-    for (int shift : {0, 8, 16, 24}) {
-        Plane p = channel(img, area, shift);
-        blur(p, f.blurX * sx, f.blurY * sy, f.passes);
-        for (int y = 0; y < area.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(img.scanLine(area.top() + y)) + area.left();
-            for (int x = 0; x < area.width(); ++x) {
-                row[x] = (row[x] & ~(0xffu << shift)) | (uint32_t(byte(p.at(x, y))) << shift);
+    int wx = int(std::lround(f.blurX * sx)), wy = int(std::lround(f.blurY * sy));
+    ptrdiff_t stride = img.bytesPerLine() / 4;
+    auto* origin = reinterpret_cast<QRgb*>(img.bits()) + area.top() * stride + area.left();
+    std::vector<QRgb> line;
+    for (int pass = 0; pass < std::max(1, f.passes); ++pass) {
+        if (wx > 1) {
+            for (int y = 0; y < area.height(); ++y) {
+                boxRow(origin + y * stride, area.width(), wx, line);
             }
         }
-    }
-    // a premultiplied colour can never exceed its alpha
-    for (int y = 0; y < area.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(area.top() + y)) + area.left();
-        for (int x = 0; x < area.width(); ++x) {
-            int a = qAlpha(row[x]);
-            row[x] = qRgba(std::min(qRed(row[x]), a), std::min(qGreen(row[x]), a),
-                           std::min(qBlue(row[x]), a), a);
+        if (wy > 1) {
+            boxColumnsRgba(origin, stride, area.width(), area.height(), wy);
         }
     }
 }
