@@ -74,7 +74,8 @@ Avm1::Avm1(MoviePlayer& player, Heap& heap, int swfVersion)
 }
 
 std::vector<Object*> Avm1::roots() const {
-    return {global_, objectProto_, functionProto_, arrayProto_, clipProto_, stringProto_};
+    return {global_,    objectProto_, functionProto_, arrayProto_,
+            clipProto_, stringProto_, numberProto_,   booleanProto_};
 }
 
 Object* Avm1::newNative(NativeFn fn) {
@@ -412,6 +413,9 @@ Value Avm1::getMember(const Value& target, const std::string& name) {
             return Value(double(target.s.size()));
         }
         return getMember(Value(stringProto_), name);
+    }
+    if (target.isNumber() || target.type == Value::Type::Bool) {
+        return getMember(Value(target.isNumber() ? numberProto_ : booleanProto_), name);
     }
     if (!target.isObject()) {
         return {};
@@ -1140,6 +1144,8 @@ void Avm1::installBuiltins() {
     arrayProto_ = heap_.make(Object::Kind::Plain, objectProto_);
     clipProto_ = heap_.make(Object::Kind::Plain, objectProto_);
     stringProto_ = heap_.make(Object::Kind::Plain, objectProto_);
+    numberProto_ = heap_.make(Object::Kind::Plain, objectProto_);
+    booleanProto_ = heap_.make(Object::Kind::Plain, objectProto_);
     global_ = heap_.make(Object::Kind::Plain, objectProto_);
     installGlobals(*this);
 }

@@ -61,6 +61,8 @@ public:
     Object* functionProto() const { return functionProto_; }
     Object* clipProto() const { return clipProto_; }
     Object* stringProto() const { return stringProto_; }
+    Object* numberProto() const { return numberProto_; }
+    Object* booleanProto() const { return booleanProto_; }
     std::vector<Object*> roots() const;
 
     Object* newObject() { return heap_.make(Object::Kind::Plain, objectProto_); }
@@ -217,6 +219,8 @@ private:
     Object* arrayProto_ = nullptr;
     Object* clipProto_ = nullptr;
     Object* stringProto_ = nullptr;
+    Object* numberProto_ = nullptr;
+    Object* booleanProto_ = nullptr;
     size_t steps_ = 0;
     size_t scriptStart_ = 0;  // steps_ when the running script began
     int callDepth_ = 0;

@@ -199,20 +199,6 @@ void installFunctions(Avm1& vm) {
     fn("isFinite", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
         return Value(std::isfinite(vm.toNumber(arg(a, 0))));
     });
-    fn("parseInt", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
-        std::string s = vm.toString(arg(a, 0));
-        int radix = a.size() > 1 ? vm.toInt32(a[1]) : 10;
-        char* end = nullptr;
-        const char* p = s.c_str();
-        while (*p == ' ')
-            ++p;
-        if (radix == 10 && (p[0] == '0') && (p[1] == 'x' || p[1] == 'X'))
-            radix = 16, p += 2;
-        if (radix < 2 || radix > 36)
-            return Value(NAN);
-        long long v = std::strtoll(p, &end, radix);
-        return end == p ? Value(NAN) : Value(double(v));
-    });
     fn("parseFloat", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
         std::string s = vm.toString(arg(a, 0));
         char* end = nullptr;
@@ -290,6 +276,7 @@ void installGlobals(Avm1& vm) {
     installArrayMethods(vm);
     installStringMethods(vm);
     installFunctionMethods(vm);
+    installGlobalFunctions(vm);
     installDrawingApi(vm);
     installClipApi(vm);
 }

@@ -21,5 +21,6 @@ inline void method(Avm1& vm, Object* on, const char* name, NativeFn fn) {
 void installArrayMethods(Avm1& vm);
 void installStringMethods(Avm1& vm);
 void installFunctionMethods(Avm1& vm);
+void installGlobalFunctions(Avm1& vm);
 
 }  // namespace tavo::movie

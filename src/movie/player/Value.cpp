@@ -122,10 +122,7 @@ double stringToNumber(const std::string& str, int swfVersion) {
             return NAN;
         }
     }
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') {
-        ++end;
-    }
-    return *end == 0 ? v : NAN;
+    return *end == 0 ? v : NAN;  // blanks are allowed before a number, not after it
 }
 
 }  // namespace tavo::movie
