@@ -22,7 +22,7 @@ namespace {
 const char* const kUsage =
     "movie getvar FILE NAME | movie trace FILE FRAMES [--input FILE.json] | "
     "movie render FILE FRAMES OUT.png "
-    "[--size WxH]";
+    "[--size WxH] [--quality low|high]";
 
 // Fonts and image plugins need a GUI application; the offscreen platform needs no display.
 std::unique_ptr<QGuiApplication> ensureApp() {
@@ -130,20 +130,36 @@ int trace(const Args& a) {
     return kExitOk;
 }
 
+// Removes "--name VALUE" from the words and gives VALUE; empty when absent.
+std::optional<std::string> takeOption(std::vector<std::string>& w, const char* name) {
+    for (size_t i = 0; i + 1 < w.size(); ++i) {
+        if (w[i] == name) {
+            std::string value = w[i + 1];
+            w.erase(w.begin() + long(i), w.begin() + long(i) + 2);
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 int render(const Args& a) {
     std::vector<std::string> w = a.words;
     QSize size;
-    for (size_t i = 0; i + 1 < w.size(); ++i) {
-        if (w[i] == "--size") {
-            int width = 0, height = 0;
-            if (std::sscanf(w[i + 1].c_str(), "%dx%d", &width, &height) != 2 || width <= 0 ||
-                height <= 0 || width > 8192 || height > 8192) {
-                return usageError(kUsage);
-            }
-            size = QSize(width, height);
-            w.erase(w.begin() + long(i), w.begin() + long(i) + 2);
-            break;
+    if (auto given = takeOption(w, "--size")) {
+        int width = 0, height = 0;
+        if (std::sscanf(given->c_str(), "%dx%d", &width, &height) != 2 || width <= 0 ||
+            height <= 0 || width > 8192 || height > 8192) {
+            return usageError(kUsage);
         }
+        size = QSize(width, height);
+    }
+    // low: no anti-aliasing, as Flash Player's low quality draws
+    bool antialias = true;
+    if (auto quality = takeOption(w, "--quality")) {
+        if (*quality != "low" && *quality != "high") {
+            return usageError(kUsage);
+        }
+        antialias = *quality == "high";
     }
     int frames = 0;
     if (w.size() != 4 || !parseCount(w[2], frames)) {
@@ -160,7 +176,10 @@ int render(const Args& a) {
         size =
             QSize(std::max(1, (stage.width() + 10) / 20), std::max(1, (stage.height() + 10) / 20));
     }
-    QImage image = movie::renderDisplayList(player->displayList(), {size});
+    movie::RenderOptions options;
+    options.size = size;
+    options.antialias = antialias;
+    QImage image = movie::renderDisplayList(player->displayList(), options);
     if (!image.save(QString::fromLocal8Bit(w[3].c_str()), "PNG")) {
         std::fprintf(stderr, "Write Error!\n");
         return kExitFailure;
