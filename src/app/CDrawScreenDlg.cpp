@@ -282,7 +282,7 @@ void CDrawScreenDlg::SwitchLevel(int levelIndex, bool redoAll) {
 }
 
 bool CDrawScreenDlg::drawAllowed() const {
-    return !quit_ && !settings_ && !mainTool_ && !flags_.dialogOpen && flags_.openDialogs == 0 &&
+    return !quit_ && !settings_ && !mainTool_ && !flags_.dialogOpen &&
            !controller_.state().designMode;
 }
 
@@ -364,6 +364,35 @@ bool CDrawScreenDlg::EnterDesignMode(int levelIndex) {
         return false;
     }
     return design_->enter(levelIndex);
+}
+
+void CDrawScreenDlg::BeginDesign(QWidget* mainTool) {
+    mainTool_ = mainTool;
+    setEnabled(true);  // the design tools are this window's own
+    PostToSymbols(TM_ROLL, 0, 1);
+    DrawState& state = controller_.state();
+    state.stopped = true;
+    SoundCue(0);
+    EnableInput(false);
+    state.designMode = true;
+    RaiseWindows();
+    badge_->show();
+    badge_->raise();
+    RenderBackground();
+}
+
+void CDrawScreenDlg::EndDesign() {
+    EnableInput(true);
+    controller_.state().designMode = false;
+    badge_->hide();
+    mainTool_ = nullptr;
+    SwitchLevel(status_.FirstOpenLevel());
+    if (settings_) {
+        settings_->show();  // design mode was entered from the settings window
+    }
+    RenderBackground();
+    SoundCue(0);
+    RaiseWindows();
 }
 
 void CDrawScreenDlg::showWinners() {
@@ -628,7 +657,7 @@ bool CDrawScreenDlg::handleInputLayer(QEvent* e) {
     }
     auto* me = static_cast<QMouseEvent*>(e);
     const bool rightPress = type == QEvent::MouseButtonPress && me->button() == Qt::RightButton;
-    if (flags_.layoutEditing || flags_.boardDesigning) {
+    if (design_ && design_->capturesInput()) {
         if (design_) {
             design_->handleInputLayerEvent(e);
         }

@@ -46,9 +46,6 @@ struct ScreenFlags {
     bool allowShow = false;
     bool inputBlocked = false;
     bool dialogOpen = false;
-    bool layoutEditing = false;
-    bool boardDesigning = false;
-    int openDialogs = 0;
 };
 
 class CDrawScreenDlg : public QWidget, private DrawHost {
@@ -94,7 +91,12 @@ public:
     CDesignBadge* designBadge() const { return badge_; }
     QWidget* settingsWindow() const { return settings_; }
     // The Main tool while design mode runs (owned by the design-mode handler).
-    QPointer<QWidget>& mainTool() { return mainTool_; }
+    QWidget* mainTool() const { return mainTool_; }
+    // Design mode's two intents: the screen stops drawing, rests its input and shows the
+    // badge while `mainTool` is up; at the end it shows the first open level again and
+    // gives the settings window back when design mode was entered from it.
+    void BeginDesign(QWidget* mainTool);
+    void EndDesign();
     LevelSounds& sounds() { return *sounds_; }
     const QImage& backgroundImage() const;
 

@@ -35,7 +35,10 @@ public:
     // UM_DESIGN_CLOSED, UM_BOARD_SETTINGS_CLOSED, UM_BANNER_SETTINGS_CLOSED. Returns true
     // when handled.
     virtual bool handleMessage(const TavoEvent& message) = 0;
-    // Events of the input layer while layoutEditing or boardDesigning is set (the frame
+    // Whether windows are being placed with the mouse: the input layer's events then go to
+    // handleInputLayerEvent first.
+    virtual bool capturesInput() const = 0;
+    // Events of the input layer while capturesInput() (the frame
     // manager's share). Returns true when the event was consumed; a right-button press is
     // still offered to the context menu afterwards.
     virtual bool handleInputLayerEvent(QEvent* event) = 0;

@@ -63,7 +63,11 @@ bool DesignMode::active() const {
 }
 
 int DesignMode::openDialogs() const {
-    return screen_.flags().openDialogs;
+    return openDialogs_;
+}
+
+bool DesignMode::capturesInput() const {
+    return layoutEditing_ || boardDesigning_;
 }
 
 GradeInfo& DesignMode::level() {
@@ -101,23 +105,10 @@ bool DesignMode::enter(int levelIndex) {
     const int entry = design::entryOfLevelIndex(levelIndex, status.lastLevelIndex);
     mainTool_ = new CMainToolDlg(status, &screen_, [this](GradeInfo& l) { SelectLevel(l); });
     connect(mainTool_, &CMainToolDlg::commandTriggered, &screen_, &CDrawScreenDlg::OnCommand);
-    screen_.mainTool() = mainTool_.data();
     mainTool_->move(10, 20);
     mainTool_->show();
-    screen_.setEnabled(true);
+    screen_.BeginDesign(mainTool_.data());
     mainTool_->SelectEntry(entry);
-
-    screen_.PostToSymbols(TM_ROLL, 0, 1);
-    screen_.drawState().stopped = true;
-    screen_.SoundCue(0);
-    screen_.EnableInput(false);
-    screen_.drawState().designMode = true;
-    screen_.RaiseWindows();
-    if (CDesignBadge* badge = screen_.designBadge()) {
-        badge->show();
-        badge->raise();
-    }
-    screen_.RenderBackground();
     mainTool_->raise();
     return true;
 }
@@ -133,21 +124,8 @@ void DesignMode::leave() {
     if (!mainTool_ || openDialogs() > 0) {
         return;
     }
-    screen_.EnableInput(true);
-    screen_.drawState().designMode = false;
-    if (CDesignBadge* badge = screen_.designBadge()) {
-        badge->hide();
-    }
     delete mainTool_;
-    screen_.mainTool() = nullptr;
-
-    screen_.SwitchLevel(screen_.status().FirstOpenLevel());
-    if (QWidget* settings = screen_.settingsWindow()) {
-        settings->show();  // design mode was entered from the settings window
-    }
-    screen_.RenderBackground();
-    screen_.SoundCue(0);
-    screen_.RaiseWindows();
+    screen_.EndDesign();
 }
 
 // ---------------------------------------------------------------- commands
@@ -221,7 +199,7 @@ bool DesignMode::handleInputLayerEvent(QEvent* e) {
 }
 
 void DesignMode::BeginDialog() {
-    int& open = screen_.flags().openDialogs;
+    int& open = openDialogs_;
     if (open == 0 && mainTool_) {
         mainTool_->setLevelSelectionEnabled(false);
     }
@@ -229,7 +207,7 @@ void DesignMode::BeginDialog() {
 }
 
 void DesignMode::EndDialog() {
-    int& open = screen_.flags().openDialogs;
+    int& open = openDialogs_;
     open = std::max(0, open - 1);
     if (open == 0 && mainTool_) {
         mainTool_->setLevelSelectionEnabled(true);
@@ -259,7 +237,7 @@ void DesignMode::BackgroundOptions() {
 void DesignMode::ChooseSymbolFile(int position) {
     // Applying the new file places the symbols from the level's layout: symbols being placed
     // keep where the operator moved them (beside their frames) only when the layout has them.
-    if (screen_.flags().layoutEditing && host_.editor().kind == EditKind::Symbols) {
+    if (layoutEditing_ && host_.editor().kind == EditKind::Symbols) {
         storeSymbolLayout(level().symbol, host_.editor().targetRects(),
                           screen_.status().numberBase.digitCount);
     }
@@ -395,7 +373,7 @@ void DesignMode::StartEditing(EditKind kind) {
 
 void DesignMode::StartSymbolPlacing() {
     mainTool_->hide();
-    screen_.flags().layoutEditing = true;
+    layoutEditing_ = true;
     StartEditing(EditKind::Symbols);
     const GradeInfo& current = screen_.currentLevel();
     const int digits = screen_.status().numberBase.digitCount;
@@ -411,10 +389,10 @@ void DesignMode::StartSymbolPlacing() {
 
 void DesignMode::startBoardPlacing() {
     BulletinBoard* b = screen_.board();
-    if (screen_.flags().boardDesigning || !b) {
+    if (boardDesigning_ || !b) {
         return;
     }
-    screen_.flags().boardDesigning = true;
+    boardDesigning_ = true;
     mainTool_->hide();
     if (board_) {
         board_->hide();
@@ -428,12 +406,12 @@ void DesignMode::startBoardPlacing() {
 
 void DesignMode::startNumbersAreaPlacing() {
     BulletinBoard* b = screen_.board();
-    if (screen_.flags().boardDesigning || !b) {
+    if (boardDesigning_ || !b) {
         return;
     }
     mainTool_->hide();
     setDrawScreenEnabled(true);
-    screen_.flags().boardDesigning = true;
+    boardDesigning_ = true;
     if (board_) {
         board_->hide();
     }
@@ -460,7 +438,7 @@ void DesignMode::startBannerPlacing() {
         banner_->hide();
     }
     mainTool_->hide();
-    screen_.flags().layoutEditing = true;
+    layoutEditing_ = true;
     StartEditing(EditKind::Banner);
     host_.editor().AddElement(screen_.bannerWindow());
 }
@@ -471,7 +449,7 @@ void DesignMode::OnFinishing(EditKind kind) {
     switch (kind) {
         case EditKind::Symbols:
             storeSymbolLayout(current.symbol, rects, screen_.status().numberBase.digitCount);
-            screen_.flags().layoutEditing = false;
+            layoutEditing_ = false;
             break;
         case EditKind::Board: {
             setDrawScreenEnabled(true);
@@ -482,7 +460,7 @@ void DesignMode::OnFinishing(EditKind kind) {
                 board_->ReloadFromLevel();
                 board_->show();
             }
-            screen_.flags().boardDesigning = false;
+            boardDesigning_ = false;
             const LotteryNotify& n = current.notify;
             if (!(n.enabled == 1 && n.showMode == 2)) {
                 screen_.HideBoard();
@@ -501,7 +479,7 @@ void DesignMode::OnFinishing(EditKind kind) {
                 board_->ReloadFromLevel();
                 board_->show();
             }
-            screen_.flags().boardDesigning = false;
+            boardDesigning_ = false;
             break;
         case EditKind::Banner:
             if (banner_ && !rects.empty()) {
@@ -509,7 +487,7 @@ void DesignMode::OnFinishing(EditKind kind) {
                 banner_->SetPlacedRect(r.left, r.top, r.width(), r.height());
                 banner_->show();
             }
-            screen_.flags().layoutEditing = false;
+            layoutEditing_ = false;
             setDrawScreenEnabled(false);
             break;
     }

@@ -36,6 +36,7 @@ public:
     bool handleCommand(int id) override;
     bool handleMessage(const TavoEvent& message) override;
     bool handleInputLayerEvent(QEvent* event) override;
+    bool capturesInput() const override;
 
     // DesignScreen
     void applyLevel(GradeInfo& level, const GradeInfo& previous) override;
@@ -51,6 +52,8 @@ public:
     design::CBoardSettingsDlg* boardDialog() const { return board_; }
     DesignHost& host() { return host_; }
     int openDialogs() const;
+    bool layoutEditing() const { return layoutEditing_; }
+    bool boardDesigning() const { return boardDesigning_; }
     int symbolBit() const { return symbolBit_; }
 
 private:
@@ -85,6 +88,10 @@ private:
     QPointer<design::CBoardSettingsDlg> board_;
     QPointer<CNumbersAreaDlg> numbersArea_;
     int symbolBit_ = -1;
+    // Design mode's own state; the draw screen only asks capturesInput().
+    bool layoutEditing_ = false;   // symbols or banner being placed
+    bool boardDesigning_ = false;  // board or its numbers area being placed
+    int openDialogs_ = 0;          // presentation dialogs open on a level copy
 };
 
 }  // namespace tavo::layout

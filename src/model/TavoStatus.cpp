@@ -276,15 +276,17 @@ void TavoStatus::SetCurrentLevel(int index) {
 }
 
 bool TavoStatus::hasCurrentLevel() const {
-    return currentLevelIndex >= 0 && currentLevelIndex < int(levels.size());
+    return !levels.empty();
 }
 
+// The settings window deletes levels in place: until the next level change picks one, the
+// index may point past the list, and the last level stands in for it.
 GradeInfo& TavoStatus::currentLevel() {
-    return *levels.at(std::size_t(currentLevelIndex));
+    return *levels.at(std::size_t(std::clamp(currentLevelIndex, 0, int(levels.size()) - 1)));
 }
 
 const GradeInfo& TavoStatus::currentLevel() const {
-    return *levels.at(std::size_t(currentLevelIndex));
+    return *levels.at(std::size_t(std::clamp(currentLevelIndex, 0, int(levels.size()) - 1)));
 }
 
 int TavoStatus::IndexOf(const GradeInfo* level) const {

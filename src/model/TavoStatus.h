@@ -72,7 +72,8 @@ public:
     // winners stay recorded in memory.
     bool RecordWinners(int level, std::span<const std::uint32_t> indices);
 
-    // The current level is the one index currentLevelIndex; these read it.
+    // The current level is the one index currentLevelIndex; these read it (the last level
+    // while the index points past a list the settings window has shortened).
     bool hasCurrentLevel() const;
     GradeInfo& currentLevel();
     const GradeInfo& currentLevel() const;

@@ -520,7 +520,7 @@ void OperatorHarness::backupScheme(std::uint32_t arg) {
 
 void OperatorHarness::moveSymbols(std::uint32_t arg) {
     screen_->OnCommand(ID_ROLLING_SYMBOL_SETTINGS);
-    if (!screen_->flags().layoutEditing) {
+    if (!design_->layoutEditing()) {
         return;
     }
     layout::LayoutEditor& editor = design_->host().editor();
@@ -670,7 +670,7 @@ void OperatorHarness::perform(const Step& step) {
             }
             break;
         case Op::MoveSymbols:
-            if (designActive() && !screen_->flags().layoutEditing) {
+            if (designActive() && !design_->layoutEditing()) {
                 moveSymbols(arg);
             }
             break;
@@ -686,6 +686,7 @@ void OperatorHarness::settle() {
     waitFor(
         [] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
     modalQueue_.clear();
+    handledModal_ = nullptr;  // the screen's menu comes back as the same object
     QCoreApplication::processEvents();
 }
 

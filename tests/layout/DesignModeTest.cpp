@@ -118,7 +118,7 @@ TEST_F(DesignModeTest, EnterShowsTheToolOnTheCurrentLevelAndLeaveUndoesIt) {
 TEST_F(DesignModeTest, PlacingSymbolsWithTheMouseStoresTheLayout) {
     enter();
     screen_->OnCommand(ID_ROLLING_SYMBOL_SETTINGS);
-    EXPECT_TRUE(screen_->flags().layoutEditing);
+    EXPECT_TRUE(design_->layoutEditing());
     EXPECT_FALSE(design_->mainTool()->isVisible());
     LayoutEditor& editor = design_->host().editor();
     const int digits = screen_->status().numberBase.digitCount;
@@ -130,7 +130,7 @@ TEST_F(DesignModeTest, PlacingSymbolsWithTheMouseStoresTheLayout) {
     EXPECT_EQ(rectIn(screen_.get(), first), before.translated(25, 15));
 
     editor.adjustTool()->action(ID_ADJUST_QUIT)->trigger();
-    EXPECT_FALSE(screen_->flags().layoutEditing);
+    EXPECT_FALSE(design_->layoutEditing());
     EXPECT_TRUE(design_->mainTool()->isVisible());
     LotterySym& symbol = screen_->currentLevel().symbol;
     EXPECT_EQ(symbol.layoutValid, 1);
@@ -260,13 +260,13 @@ TEST_F(DesignModeTest, PlacingTheBoardAndItsNumbersArea) {
 
     // The board: Quit writes its window rectangle into boardRect and the outline's bounds.
     dialog->positionPage()->boardDesign()->click();
-    EXPECT_TRUE(screen_->flags().boardDesigning);
+    EXPECT_TRUE(design_->boardDesigning());
     EXPECT_TRUE(dialog->isHidden());
     LayoutEditor& editor = design_->host().editor();
     ASSERT_EQ(editor.count(), 1);
     const Rect board = rectIn(screen_.get(), screen_->board());
     editor.adjustTool()->action(ID_ADJUST_QUIT)->trigger();
-    EXPECT_FALSE(screen_->flags().boardDesigning);
+    EXPECT_FALSE(design_->boardDesigning());
     EXPECT_EQ(notify.boardRect, toRECT(board));
     EXPECT_EQ(notify.shape.bounds, notify.boardRect);
     EXPECT_TRUE(dialog->isVisible());
@@ -285,7 +285,7 @@ TEST_F(DesignModeTest, PlacingTheBoardAndItsNumbersArea) {
     EXPECT_EQ(notify.numbersRect.left, before.left + 5);
     EXPECT_EQ(notify.numbersRect.right, before.right + 5);
     editor.adjustTool()->action(ID_ADJUST_QUIT)->trigger();
-    EXPECT_FALSE(screen_->flags().boardDesigning);
+    EXPECT_FALSE(design_->boardDesigning());
     EXPECT_EQ(dialog->working().numbersRect.left, before.left + 5);
 
     dialog->reject();
