@@ -509,7 +509,7 @@ void Avm1::setMember(const Value& target, const std::string& name, const Value& 
                 call(Value(prop->setter), target, args);
                 return;
             }
-            if (prop->getter) {
+            if (prop->getter || prop->readOnly) {
                 return;  // read-only virtual property
             }
             break;

@@ -23,8 +23,8 @@ class Avm1 {
 public:
     // Actions one script may run, and one frame in all its scripts together: a script loop
     // that never ends is cut off and the movie goes on.
-    static constexpr size_t kStepsPerScript = 100000;
-    static constexpr size_t kStepsPerFrame = 1000000;
+    static constexpr size_t kStepsPerScript = 1000000;
+    static constexpr size_t kStepsPerFrame = 4000000;
     static constexpr int kMaxCallDepth = 64;
     static constexpr size_t kMaxStack = 65536;
 

@@ -7,6 +7,7 @@
 #include "movie/player/Builtins.h"
 #include "movie/player/Clip.h"
 #include "movie/player/ClipApi.h"
+#include "movie/player/ColorApi.h"
 #include "movie/player/DrawingApi.h"
 #include "movie/player/MoviePlayer.h"
 
@@ -192,7 +193,6 @@ void installFunctions(Avm1& vm) {
     auto fn = [&](const char* name, NativeFn f) { method(vm, g, name, std::move(f)); };
     g->props.push_back({"NaN", Value(NAN), true});
     g->props.push_back({"Infinity", Value(INFINITY), true});
-    fn("ASSetPropFlags", [](Avm1&, Value, std::vector<Value>&) -> Value { return {}; });
     fn("isNaN", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
         return Value(std::isnan(vm.toNumber(arg(a, 0))));
     });
@@ -279,6 +279,7 @@ void installGlobals(Avm1& vm) {
     installGlobalFunctions(vm);
     installDrawingApi(vm);
     installClipApi(vm);
+    installColorApi(vm);
 }
 
 }  // namespace tavo::movie

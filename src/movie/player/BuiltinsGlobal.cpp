@@ -91,6 +91,73 @@ void linkPrototype(Avm1& vm, const char* name, Object* proto) {
     }
 }
 
+// ASSetPropFlags bits from 128 up make a property exist only from some SWF version on; these
+// are the bits that hide one from a movie of each version.
+uint32_t hiddenFromVersion(int version) {
+    switch (version) {
+        case 5:
+            return 0x7480;
+        case 6:
+            return 0x7500;
+        case 7:
+            return 0x7000;
+        case 8:
+            return 0x6000;
+        case 9:
+            return 0x4000;
+        default:
+            return version < 5 ? 0x7480 : 0;
+    }
+}
+
+std::vector<std::string> propertyNames(Avm1& vm, const Value& names, Object* o) {
+    std::vector<std::string> out;
+    if (names.type == Value::Type::Null) {
+        for (const auto& p : o->props) {
+            out.push_back(p.name);
+        }
+    } else if (names.isObject()) {
+        size_t n = Avm1::arrayLength(vm, names.o);
+        for (size_t i = 0; i < n && vm.charge(1); ++i) {
+            out.push_back(vm.toString(vm.getMember(names, std::to_string(i))));
+        }
+    } else {
+        std::string list = vm.toString(names);
+        for (size_t from = 0, at; from <= list.size(); from = at + 1) {
+            at = std::min(list.find(',', from), list.size());
+            out.push_back(list.substr(from, at - from));
+        }
+    }
+    return out;
+}
+
+// ASSetPropFlags(object, names, set, clear): 1 hides from for-in, 2 forbids delete, 4 makes
+// read-only, higher bits tie the property to SWF versions.
+Value setPropFlags(Avm1& vm, std::vector<Value>& args) {
+    Value target = arg(args, 0);
+    if (!target.isObject()) {
+        return {};
+    }
+    uint32_t set = uint32_t(vm.toInt32(arg(args, 2)));
+    uint32_t clear = args.size() > 3 ? uint32_t(vm.toInt32(args[3])) : 0;
+    Object* o = target.o;
+    for (const std::string& name : propertyNames(vm, arg(args, 1), o)) {
+        for (auto& p : o->props) {
+            if (!sameName(p.name, name, vm.caseInsensitive())) {
+                continue;
+            }
+            uint32_t flags = (p.dontEnum ? 1u : 0u) | (p.dontDelete ? 2u : 0u) |
+                             (p.readOnly ? 4u : 0u) | (p.versionFlags & ~7u);
+            flags = (flags & ~clear) | set;
+            p.dontEnum = flags & 1, p.dontDelete = flags & 2, p.readOnly = flags & 4;
+            p.versionFlags = flags & ~7u;
+            p.hidden = flags & hiddenFromVersion(vm.version());
+        }
+    }
+    o->invalidateIndex();
+    return {};
+}
+
 void installPrimitiveMethods(Avm1& vm) {
     linkPrototype(vm, "String", vm.stringProto());
     linkPrototype(vm, "Number", vm.numberProto());
@@ -117,6 +184,8 @@ void installPrimitiveMethods(Avm1& vm) {
 void installGlobalFunctions(Avm1& vm) {
     installPrimitiveMethods(vm);
     Object* g = vm.global();
+    method(vm, g, "ASSetPropFlags",
+           [](Avm1& vm, Value, std::vector<Value>& args) { return setPropFlags(vm, args); });
     method(vm, g, "parseInt", [](Avm1& vm, Value, std::vector<Value>& args) -> Value {
         if (args.empty()) {
             return {};

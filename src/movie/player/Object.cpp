@@ -45,7 +45,7 @@ constexpr size_t kIndexFrom = 16;
 Object::Property* Object::find(const std::string& name, bool caseInsensitive) {
     if (props.size() < kIndexFrom) {
         for (auto& p : props) {
-            if (sameName(p.name, name, caseInsensitive)) {
+            if (!p.hidden && sameName(p.name, name, caseInsensitive)) {
                 return &p;
             }
         }
@@ -61,7 +61,7 @@ Object::Property* Object::find(const std::string& name, bool caseInsensitive) {
     Property* best = nullptr;
     for (auto it = range.first; it != range.second; ++it) {
         Property& p = props[it->second];
-        if (sameName(p.name, name, caseInsensitive) && (!best || &p < best)) {
+        if (!p.hidden && sameName(p.name, name, caseInsensitive) && (!best || &p < best)) {
             best = &p;  // the first of equal names, as the linear search finds it
         }
     }
@@ -78,9 +78,9 @@ void Object::set(const std::string& name, Value v, bool caseInsensitive) {
 
 bool Object::remove(const std::string& name, bool caseInsensitive) {
     auto it = std::find_if(props.begin(), props.end(), [&](const Property& p) {
-        return sameName(p.name, name, caseInsensitive);
+        return !p.hidden && sameName(p.name, name, caseInsensitive);
     });
-    if (it == props.end()) {
+    if (it == props.end() || it->dontDelete) {
         return false;
     }
     props.erase(it);

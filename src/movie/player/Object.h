@@ -53,6 +53,10 @@ public:
         std::string name;
         Value value;
         bool dontEnum = false;
+        bool dontDelete = false;
+        bool readOnly = false;
+        bool hidden = false;        // ASSetPropFlags hid it from this SWF version: as if absent
+        uint32_t versionFlags = 0;  // the ASSetPropFlags bits above 4
         Object* getter = nullptr;
         Object* setter = nullptr;
     };
