@@ -7,6 +7,7 @@
 #include "movie/player/Builtins.h"
 #include "movie/player/Clip.h"
 #include "movie/player/ClipApi.h"
+#include "movie/player/ColorApi.h"
 #include "movie/player/DrawingApi.h"
 #include "movie/player/MoviePlayer.h"
 
@@ -278,6 +279,7 @@ void installGlobals(Avm1& vm) {
     installGlobalFunctions(vm);
     installDrawingApi(vm);
     installClipApi(vm);
+    installColorApi(vm);
 }
 
 }  // namespace tavo::movie
