@@ -241,9 +241,6 @@ void CDrawScreenDlg::scanNumbers() {
     status_.numberBase.numberCount = int(count);
     status_.numberBase.charSet = charSet;
     status_.numberBase.digitCount = ShownDigits(longest);
-    if (const std::string warning = LongNumberWarning(longest); !warning.empty()) {
-        showMessage(warning);
-    }
 }
 
 void CDrawScreenDlg::createButtons() {

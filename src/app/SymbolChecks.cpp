@@ -33,16 +33,6 @@ int ShownDigits(std::uint32_t longest) {
     return int(std::min<std::uint32_t>(longest, bounds::kMaxNumberLength));
 }
 
-std::string LongNumberWarning(std::uint32_t longest) {
-    if (longest <= std::uint32_t(bounds::kMaxNumberLength)) {
-        return {};
-    }
-    return "The longest number has " + std::to_string(longest) +
-           " characters; the draw screen shows its last " +
-           std::to_string(bounds::kMaxNumberLength) +
-           ". Correct or delete it in the settings (Numbers, Edit).";
-}
-
 std::string DefaultSymbolPath(const TavoStatus& status, const GradeInfo& level) {
     std::string path = ResolveFilePath(status.programDir, level.symbol.file);
     if (FileExists(path)) {

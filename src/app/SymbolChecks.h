@@ -20,10 +20,8 @@ inline constexpr const char* kDefaultSymbolFile = "defsym.swf";
 using SymbolBitsReader = std::function<std::optional<std::string>(const std::string& path)>;
 
 // The digit positions the draw screen lays out for the longest number: at most
-// bounds::kMaxNumberLength, whatever an older store holds.
+// bounds::kMaxNumberLength, whatever an older store holds (the store warns of longer ones).
 int ShownDigits(std::uint32_t longest);
-// The warning for a longest number the screen cannot show whole, or "".
-std::string LongNumberWarning(std::uint32_t longest);
 
 inline constexpr const char* kFallbackLayoutMessage =
     "The stored arrangement of the rolling symbols of this prize level cannot be shown. The "

@@ -343,6 +343,10 @@ std::string programDirOf(const Args& args) {
 
 bool load(const FileKind& kind, TavoStatus& status, const std::string& path) {
     const auto bytes = ReadWholeFile(path);
+    if (bytes.result == ReadResult::TooLarge) {
+        showMessage(kIncompatibleMessage);  // larger than any file the program writes
+        return false;
+    }
     if (!bytes) {
         std::fprintf(stderr, "tavo-tool: cannot read %s\n", path.c_str());
         return false;

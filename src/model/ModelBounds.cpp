@@ -45,7 +45,8 @@ void Bound(SerialPtArray& outline) {
 }
 
 void Bound(GradeBase& base) {
-    clampTo(base.onScreen, 1, bounds::kMaxRowsOnScreen);
+    // The level dialog keeps 1 <= onScreen <= quantity; more rows than winners never show.
+    clampTo(base.onScreen, 1, std::clamp(base.quantity, 1, bounds::kMaxRowsOnScreen));
 }
 
 void Bound(LotteryBanner& banner) {

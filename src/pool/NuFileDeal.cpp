@@ -364,6 +364,13 @@ std::uint32_t NuFileDeal::ScanNumbers(std::uint32_t& count, std::string& charSet
         }
         progress.update(first + here);
     }
+    if (longest > std::uint32_t(bounds::kMaxNumberLength)) {
+        report(StoreProblem::LongNumber, 0,
+               "The longest number has " + std::to_string(longest) +
+                   " characters; the draw screen shows its last " +
+                   std::to_string(bounds::kMaxNumberLength) +
+                   ". Correct or delete it in the settings (Numbers, Edit).");
+    }
     return longest;
 }
 

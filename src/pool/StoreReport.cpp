@@ -21,6 +21,7 @@ std::string StoreReport::text() const {
         case StoreProblem::ImportText:
         case StoreProblem::LinesSkipped:
         case StoreProblem::MovedAside:
+        case StoreProblem::LongNumber:
             return detail;
     }
     return detail;
@@ -28,7 +29,8 @@ std::string StoreReport::text() const {
 
 bool StoreReport::isError() const {
     return problem != StoreProblem::LinesSkipped && problem != StoreProblem::MovedAside &&
-           problem != StoreProblem::TooMany && problem != StoreProblem::Refused;
+           problem != StoreProblem::TooMany && problem != StoreProblem::Refused &&
+           problem != StoreProblem::LongNumber;
 }
 
 }  // namespace tavo

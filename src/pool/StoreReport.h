@@ -18,6 +18,7 @@ enum class StoreProblem {
     ImportText,    // the file to import is not text in an encoding the import knows (detail)
     LinesSkipped,  // some lines of an import were not stored (detail: which)
     MovedAside,    // data.dat held bytes but no record; moved to data.dat.bad with index.dat
+    LongNumber,    // a number longer than the draw screen shows (an older store; detail)
     Damaged,       // a record does not match its index entry
 };
 

@@ -40,8 +40,18 @@ TEST(Bounds, ExtremeLevelValuesAreClamped) {
         std::function<bool(const GradeInfo&)> inRange;
     };
     const Case cases[] = {
-        {"rows on screen 100000", [](GradeInfo& g) { g.base.onScreen = 100000; },
+        {"rows on screen 100000",
+         [](GradeInfo& g) {
+             g.base.quantity = 1000;
+             g.base.onScreen = 100000;
+         },
          [](const GradeInfo& g) { return g.base.onScreen == bounds::kMaxRowsOnScreen; }},
+        {"more rows than winners",
+         [](GradeInfo& g) {
+             g.base.quantity = 3;
+             g.base.onScreen = 5;
+         },
+         [](const GradeInfo& g) { return g.base.onScreen == 3; }},
         {"rows on screen negative", [](GradeInfo& g) { g.base.onScreen = -3; },
          [](const GradeInfo& g) { return g.base.onScreen == 1; }},
         {"numbers per line", [](GradeInfo& g) { g.notify.perLine = INT_MAX; },
