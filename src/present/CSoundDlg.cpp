@@ -75,16 +75,20 @@ void CSoundDlg::BuildGroup(Group group, const QString& title, const GroupIds& id
     browse->setObjectName(QString::number(ids.browse));
     auto* test = new QPushButton("Test", box);
     test->setObjectName(QString::number(ids.test));
+    auto* stop = new QPushButton("Stop", box);
+    stop->setObjectName(QString::number(ids.stop()));
     c.loop = new QCheckBox("Loop play", box);
     c.loop->setObjectName(QString::number(ids.loop));
     c.loop->setChecked(LoopOf(group) != 0);
     row->addWidget(c.edit, 1);
     row->addWidget(browse);
     row->addWidget(test);
+    row->addWidget(stop);
     row->addWidget(c.loop);
     layout()->addWidget(box);
     connect(browse, &QPushButton::clicked, this, [this, group] { Browse(group); });
     connect(test, &QPushButton::clicked, this, [this, group] { Test(group); });
+    connect(stop, &QPushButton::clicked, this, [this] { testPlayer_.Stop(); });
     connect(c.loop, &QCheckBox::clicked, this, [this] { Save(); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Dialog 132 "Sound": the three sounds of a prize level (rolling, winning number pulled out,
-// bulletin board pops up), each with its file, Browse, Test and "Loop play". It edits a copy
+// bulletin board pops up), each with its file, Browse, Test, Stop and "Loop play". It edits a copy
 // of the level's LottrySound; OK writes the edits into it, Cancel drops them.
 
 #include <QDialog>
@@ -18,9 +18,11 @@ namespace tavo {
 class CSoundDlg : public QDialog {
     Q_OBJECT
 public:
-    // Control ids of the three groups (object names of the widgets).
+    // Control ids of the three groups (object names of the widgets); Stop is new here and
+    // takes Test's id + 1000.
     struct GroupIds {
         int edit, browse, test, loop;
+        int stop() const { return test + 1000; }
     };
     static constexpr GroupIds kRoll{1053, 1090, 1103, 1121};
     static constexpr GroupIds kStop{1060, 1105, 1098, 1042};

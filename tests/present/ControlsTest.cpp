@@ -135,6 +135,10 @@ TEST_F(SoundDialogTest, TestPlaysTheGroupsFileAndTheLoopBoxControlsLooping) {
     EXPECT_TRUE(test::WaitFor([&] { return player.Loop(); }, 1000));
     QTest::mouseClick(Control<QCheckBox>(dlg, 1042), Qt::LeftButton);
     EXPECT_TRUE(test::WaitFor([&] { return !player.Loop(); }, 1000));
+    // Stop, beside Test, ends the test sound and keeps the dialog open
+    QTest::mouseClick(Control<QPushButton>(dlg, CSoundDlg::kStop.stop()), Qt::LeftButton);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FALSE(player.IsActive());
     dlg.reject();
     EXPECT_FALSE(player.IsOpened());
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTemporaryDir>
+#include <fstream>
 
 #include "TestSupport.h"
 #include "platform/MessageService.h"
@@ -42,6 +43,23 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+// The picture filters offer PNG and GIF besides BMP and JPEG; each loads with its size.
+TEST_F(PictureFileTest, PngAndGifPicturesLoad) {
+    PictureFile png;
+    ASSERT_TRUE(png.Load(Save(Quadrants(40, 30), "board.png")));
+    EXPECT_EQ(png.GetSize(), QSize(40, 30));
+    // Qt reads GIF but does not write it: a 1 x 1 white GIF89a, byte by byte.
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    const std::string gifPath = test::PathIn(dir_, "board.gif");
+    std::ofstream(gifPath, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    PictureFile picture;
+    ASSERT_TRUE(picture.Load(gifPath));
+    EXPECT_EQ(picture.GetSize(), QSize(1, 1));
+}
 
 TEST_F(PictureFileTest, TileRepeatsWholeCopiesCutAtTheAreaEdge) {
     PictureFile pic;

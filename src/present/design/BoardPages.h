@@ -43,11 +43,11 @@ class CBoardShapePage : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kShapeFilter =
-        "*.bmp(Recommended)|*.bmp|*.jpg,*.jpeg|*.jpg;*.jpeg|All image files|*.bmp;*.jpg;*.jpeg|"
-        "All Files|*.*|";
+        "*.bmp(Recommended)|*.bmp|*.jpg,*.jpeg|*.jpg;*.jpeg|*.png|*.png|*.gif|*.gif|"
+        "All image files|*.bmp;*.jpg;*.jpeg;*.png;*.gif|All Files|*.*|";
     static constexpr const char* kPictureFilter =
-        "All image files|*.bmp;*.jpg;*.jpeg|*.jpg,*.jpeg|*.jpg;*.jpeg|*.bmp|*.bmp|All "
-        "Files|*.*|";
+        "All image files|*.bmp;*.jpg;*.jpeg;*.png;*.gif|*.jpg,*.jpeg|*.jpg;*.jpeg|*.bmp|*.bmp|"
+        "*.png|*.png|*.gif|*.gif|All Files|*.*|";
 
     CBoardShapePage(LotteryNotify& working, std::string programDir, QWidget* parent);
     void Start();

@@ -18,8 +18,8 @@ class CBackgroundDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* kFilter =
-        "All support types|*.swf;*.bmp;*.jpg;*.jpeg|*.swf|*.swf|*.jpg,*.jpeg|*.jpg;*.jpeg|*.bmp|"
-        "*.bmp|All files|*.*|";
+        "All support types|*.swf;*.bmp;*.jpg;*.jpeg;*.png;*.gif|*.swf|*.swf|*.jpg,*.jpeg|"
+        "*.jpg;*.jpeg|*.bmp|*.bmp|*.png|*.png|*.gif|*.gif|All files|*.*|";
 
     CBackgroundDlg(GradeInfo& copy, GradeInfo& level, DesignScreen& screen, QWidget* parent);
 
