@@ -7,10 +7,10 @@ PACKAGES=(
     build-essential cmake ninja-build ccache clang libclang-rt-dev lld pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
-    zlib1g-dev liblzma-dev
+    zlib1g-dev liblzma-dev libmpg123-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav fluid-soundfont-gm
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick openbox
     pulseaudio pulseaudio-utils sox lame
     fonts-dejavu-core
 )

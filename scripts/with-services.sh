@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # with-services.sh COMMAND...: runs COMMAND with a virtual X server and a PulseAudio
 # server with a null sink, as the end-to-end and real-audio tests need, and stops both after.
+# TAVO_SCREEN=WxH sets the virtual screen's size (default 1920x1080); TAVO_WM=openbox (or
+# fluxbox) runs that window manager on it, as every real desktop has one.
 set -uo pipefail
 work=$(mktemp -d)
 cleanup() {
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     [ -n "${PACAT_PID:-}" ] && kill "$PACAT_PID" 2>/dev/null
     [ -n "${PULSE_PID:-}" ] && kill "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null
@@ -14,7 +17,7 @@ trap cleanup EXIT
 if [ -z "${TAVO_DISPLAY:-}" ]; then
     for n in $(seq 90 120); do
         if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-            Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+            Xvfb :$n -screen 0 "${TAVO_SCREEN:-1920x1080}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
             XVFB_PID=$!
             export TAVO_DISPLAY=:$n
             break
@@ -22,6 +25,20 @@ if [ -z "${TAVO_DISPLAY:-}" ]; then
     done
     for _ in $(seq 1 50); do
         [ -e /tmp/.X11-unix/X${TAVO_DISPLAY#:} ] && break
+        sleep 0.1
+    done
+fi
+
+if [ -n "${TAVO_WM:-}" ]; then
+    if ! command -v "$TAVO_WM" >/dev/null; then
+        echo "with-services: window manager $TAVO_WM is not installed (scripts/deps.sh)" >&2
+        exit 1
+    fi
+    HOME=$work DISPLAY=$TAVO_DISPLAY "$TAVO_WM" >"$work/wm.log" 2>&1 &
+    WM_PID=$!
+    # It manages the screen once it has set its check window on the root window.
+    for _ in $(seq 1 100); do
+        DISPLAY=$TAVO_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
 fi
