@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <fstream>
 
+#include "pool/ImportText.h"
 #include "pool/SplitLine.h"
 #include "settings/DialogUnits.h"
 #include "settings/PageStyle.h"
@@ -39,33 +40,30 @@ QString local(const std::string& bytes) {
 }  // namespace
 
 bool readFirstLines(const std::string& path, int count, std::vector<std::string>& lines) {
-    constexpr std::size_t kLineLimit = 2 * 65536;
+    // Enough for the preview's lines; the import itself reads the whole file.
+    constexpr std::size_t kHeadBytes = 1 << 20;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }
+    std::string head(kHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    // Shown as the import will read it: decoded from UTF-16 or UTF-8, a BOM dropped.
+    const DecodedHead text = DecodeHead(head);
     lines.clear();
-    std::string line;
-    bool any = false;
-    char c;
-    while (static_cast<int>(lines.size()) < count && in.get(c)) {
-        any = true;
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            lines.push_back(std::move(line));
-            line.clear();
-            any = false;
-        } else if (line.size() < kLineLimit) {
-            line.push_back(c);
-        }
+    if (!text.ok) {
+        return false;
     }
-    if (any && static_cast<int>(lines.size()) < count) {
+    std::string_view rest(text.text);
+    while (static_cast<int>(lines.size()) < count && !rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        std::string_view line = rest.substr(0, lf);
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
-        lines.push_back(std::move(line));
+        lines.emplace_back(line);
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
     }
     return true;
 }
@@ -169,8 +167,11 @@ void CImportDlg::chooseSeparator(int choice) {
 void CImportDlg::refreshPreview() {
     std::vector<std::string> lines;
     const std::string file = path();
-    if (file.empty() || !QFileInfo(path_->text()).isFile() ||
-        !readFirstLines(file, kPreviewLines, lines)) {
+    if (file.empty() || !QFileInfo(path_->text()).isFile()) {
+        return;
+    }
+    if (!readFirstLines(file, kPreviewLines, lines)) {
+        preview_->setRowCount(0);  // not text: the import will say so
         return;
     }
     const std::string sep = separator();

@@ -51,9 +51,10 @@ private:
     int mode_ = 1;
 };
 
-// The first lines of a text file as the import reads them (line feed ends a line, a carriage
-// return before it is dropped, a last line without a break counts). Bounded: a line longer than
-// the store can hold is cut. Returns false when the file cannot be opened.
+// The first lines of a text file as the import reads them: decoded from UTF-8 (with or without
+// a BOM) or UTF-16 (with a BOM), a line feed ends a line, a carriage return before it is
+// dropped, a last line without a break counts. Bounded: only the first megabyte is read.
+// Returns false when the file cannot be opened or is not text.
 bool readFirstLines(const std::string& path, int count, std::vector<std::string>& lines);
 
 }  // namespace tavo

@@ -137,6 +137,25 @@ TEST_F(ImportDialogsTest, OtherSeparatorIsTypedAndRefreshesThePreview) {
     EXPECT_EQ(dialog.separator(), "::");
 }
 
+TEST_F(ImportDialogsTest, ThePreviewShowsDecodedText) {
+    CImportDlg dialog(nullptr);
+    dialog.choosePath(QString::fromStdString(writeFile("utf16.txt", std::string("\xFF\xFE"
+                                                                                "1\0"
+                                                                                "\n\0"
+                                                                                "\xC4\0",
+                                                                                8))));
+    ASSERT_EQ(dialog.preview()->rowCount(), 2);
+    EXPECT_EQ(dialog.preview()->item(0, 0)->text(), "1");
+    EXPECT_EQ(dialog.preview()->item(1, 0)->text(), QString::fromUtf8("\xC3\x84"));
+    dialog.choosePath(QString::fromStdString(writeFile("bom.txt",
+                                                       "\xEF\xBB\xBF"
+                                                       "42\n")));
+    ASSERT_EQ(dialog.preview()->rowCount(), 1);
+    EXPECT_EQ(dialog.preview()->item(0, 0)->text(), "42");
+    dialog.choosePath(QString::fromStdString(writeFile("latin1.txt", "7\n\xE9t\xE9\n")));
+    EXPECT_EQ(dialog.preview()->rowCount(), 0);
+}
+
 TEST_F(ImportDialogsTest, AFileThatCannotBeReadCostsNoNumbers) {
     QDir(dir.path()).mkdir("folder.txt");
     for (const std::string name : {"missing.txt", "folder.txt"}) {
