@@ -74,8 +74,12 @@ Avm1::Avm1(MoviePlayer& player, Heap& heap, int swfVersion)
 }
 
 std::vector<Object*> Avm1::roots() const {
-    return {global_,    objectProto_, functionProto_, arrayProto_,
-            clipProto_, stringProto_, numberProto_,   booleanProto_};
+    std::vector<Object*> out{global_,    objectProto_, functionProto_, arrayProto_,
+                             clipProto_, stringProto_, numberProto_,   booleanProto_};
+    for (const auto& [id, ctor] : classes_) {
+        out.push_back(ctor);
+    }
+    return out;
 }
 
 Object* Avm1::newNative(NativeFn fn) {
@@ -111,7 +115,43 @@ void Avm1::arrayPush(Object* a, const Value& v) {
 Object* Avm1::makeClipObject(Clip& clip) {
     Object* o = heap_.make(Object::Kind::Clip, clipProto_);
     o->clip = &clip;
+    if (Object* ctor = registeredClass(clip.characterId)) {
+        Value proto = getMember(Value(ctor), "prototype");
+        o->proto = proto.isObject() ? proto.o : clipProto_;
+    }
     return o;
+}
+
+bool Avm1::registerClass(const std::string& name, Object* ctor) {
+    auto it = player_.movie().exports.find(name);
+    if (it == player_.movie().exports.end()) {
+        return true;  // Flash answers true for names no symbol has
+    }
+    if (ctor) {
+        classes_[it->second] = ctor;
+    } else {
+        classes_.erase(it->second);
+    }
+    return true;
+}
+
+Object* Avm1::registeredClass(uint16_t characterId) const {
+    auto it = characterId ? classes_.find(characterId) : classes_.end();
+    return it == classes_.end() ? nullptr : it->second;
+}
+
+void Avm1::runConstructor(Object* clipObject) {
+    Object* ctor =
+        clipObject && clipObject->clip ? registeredClass(clipObject->clip->characterId) : nullptr;
+    if (ctor && clipObject->proto) {
+        scriptStart_ = steps_;
+        std::vector<Value> none;
+        try {
+            callFunction(ctor, Value(clipObject), none, clipObject->clip, clipObject->proto);
+        } catch (const ScriptThrow& t) {
+            reportUncaught(t.value);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- conversions
@@ -421,6 +461,9 @@ Value Avm1::getMember(const Value& target, const std::string& name) {
         return {};
     }
     Object* o = target.o;
+    if (name == "__proto__") {
+        return o->proto && !o->superThis ? Value(o->proto) : Value();
+    }
     if (Clip* c = o->clip) {
         int idx = clipPropIndex(name);
         if (idx >= 0) {
@@ -478,6 +521,10 @@ void Avm1::setMember(const Value& target, const std::string& name, const Value& 
     }
     bool ci = caseInsensitive();
     Object* o = target.o;
+    if (name == "__proto__") {
+        setPrototype(o, v);
+        return;
+    }
     if (Clip* c = o->clip) {
         int idx = clipPropIndex(name);
         if (idx >= 0) {
@@ -786,7 +833,38 @@ Value Avm1::call(const Value& fn, const Value& self, std::vector<Value>& args) {
     return callFunction(fn.o, self, args, nullptr);
 }
 
-Value Avm1::callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target) {
+void Avm1::setPrototype(Object* o, const Value& proto) {
+    // a chain that led back to the object would make every lookup endless: refused
+    for (Object* p = proto.isObject() ? proto.o : nullptr; p; p = p->proto) {
+        if (p == o) {
+            return;
+        }
+    }
+    o->proto = proto.isObject() ? proto.o : nullptr;
+}
+
+Object* Avm1::holderOf(const Value& target, const std::string& name) {
+    for (Object* p = target.isObject() ? target.o : nullptr; p; p = p->proto) {
+        if (p->find(name, caseInsensitive())) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+Value Avm1::makeSuper(const Value& self, Object* home) {
+    if (!home || !self.isObject()) {
+        return {};
+    }
+    Object* s = heap_.make(Object::Kind::Plain, home->proto);
+    s->superThis = self.o;
+    const Object::Property* ctor = home->find("__constructor__", false);
+    s->superConstructor = ctor && ctor->value.isObject() ? ctor->value.o : nullptr;
+    return Value(s);
+}
+
+Value Avm1::callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target,
+                         Object* home) {
     if (callDepth_ >= kMaxCallDepth || budgetExhausted()) {
         return {};
     }
@@ -823,7 +901,11 @@ Value Avm1::callFunction(Object* fn, const Value& self, std::vector<Value>& args
         };
         preload(0x0001, self);
         preload(0x0004, Value(arguments));
-        preload(0x0010, Value());
+        if (code.flags & 0x0010) {
+            preload(0x0010, makeSuper(self, home));
+        } else if (!(code.flags & 0x0020) && home) {
+            act->set("super", makeSuper(self, home), false);
+        }
         preload(0x0040, Value(player_.root().object));
         Clip* tc = ctx.target;
         preload(0x0080, tc && tc->parent ? Value(tc->parent->object) : Value());
@@ -846,6 +928,9 @@ Value Avm1::callFunction(Object* fn, const Value& self, std::vector<Value>& args
     } else {
         act->set("this", self, false);
         act->set("arguments", Value(arguments), false);
+        if (home) {
+            act->set("super", makeSuper(self, home), false);
+        }
         for (size_t i = 0; i < code.params.size(); ++i) {
             act->set(code.params[i], i < args.size() ? args[i] : Value(), caseInsensitive());
         }
@@ -868,7 +953,7 @@ Value Avm1::construct(const Value& ctor, std::vector<Value>& args) {
     }
     obj->set("__constructor__", ctor, false);
     obj->props.back().dontEnum = true;
-    Value r = callFunction(ctor.o, Value(obj), args, nullptr);
+    Value r = callFunction(ctor.o, Value(obj), args, nullptr, obj->proto);
     return r.isObject() ? r : Value(obj);
 }
 

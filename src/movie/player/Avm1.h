@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ public:
     // Calls the clip's event method (onEnterFrame, onLoad...) when it has one.
     void runMethod(Object* clipObject, const char* name);
     Object* makeClipObject(Clip& clip);
+    // Object.registerClass: clips of the exported symbol get the class's prototype and run its
+    // constructor when they start.
+    bool registerClass(const std::string& exportName, Object* ctor);
+    Object* registeredClass(uint16_t characterId) const;
+    void runConstructor(Object* clipObject);
 
     // Looks up a variable or path as GetVariable would from the clip's own scripts.
     Value getVariable(const std::string& path, Clip& base);
@@ -204,7 +210,12 @@ private:
     std::optional<Value> textBoxProperty(const TextBox& box, const std::string& name);
     bool setTextBoxProperty(TextBox& box, const std::string& name, const Value& v);
     void setClipProperty(Clip& clip, int index, const Value& v);
-    Value callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target);
+    // home: the object that held the function (its class's prototype), which super starts above
+    Value callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target,
+                       Object* home = nullptr);
+    Object* holderOf(const Value& target, const std::string& name);
+    void setPrototype(Object* o, const Value& proto);
+    Value makeSuper(const Value& self, Object* home);
     Value construct(const Value& ctor, std::vector<Value>& args);
     Value compareLess(const Value& a, const Value& b);
     bool looseEquals(const Value& a, const Value& b);
@@ -221,6 +232,7 @@ private:
     Object* stringProto_ = nullptr;
     Object* numberProto_ = nullptr;
     Object* booleanProto_ = nullptr;
+    std::map<uint16_t, Object*> classes_;  // by character id
     size_t steps_ = 0;
     size_t scriptStart_ = 0;  // steps_ when the running script began
     int callDepth_ = 0;

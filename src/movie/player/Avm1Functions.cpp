@@ -41,11 +41,21 @@ void Avm1::actionCallMethod(Context& ctx, Step& s) {
     std::vector<Value> args = popValues(ctx, popNumber(ctx));
     std::string name = nameV.isUndefined() ? "" : toString(nameV);
     Value fn = name.empty() ? obj : getMember(obj, name);
+    Value self = name.empty() ? Value() : obj;
+    Object* home = name.empty() ? nullptr : holderOf(obj, name);
+    if (obj.isObject() && obj.o->superThis) {
+        // super.method() runs on the method's own this; super() is the parent constructor
+        self = Value(obj.o->superThis);
+        if (name.empty()) {
+            fn = obj.o->superConstructor ? Value(obj.o->superConstructor) : Value();
+            Value proto = fn.isObject() ? getMember(fn, "prototype") : Value();
+            home = proto.isObject() ? proto.o : nullptr;
+        }
+    }
     if (s.op == swf::ActionCode::NewMethod) {
         ctx.push(construct(fn, args));
     } else if (fn.isObject() && fn.o->isFunction()) {
-        Value self = name.empty() ? Value() : obj;
-        ctx.push(callFunction(fn.o, self, args, ctx.target));
+        ctx.push(callFunction(fn.o, self, args, ctx.target, home));
     } else {
         ctx.push(Value());
     }

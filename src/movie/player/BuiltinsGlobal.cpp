@@ -184,6 +184,18 @@ void installPrimitiveMethods(Avm1& vm) {
 void installGlobalFunctions(Avm1& vm) {
     installPrimitiveMethods(vm);
     Object* g = vm.global();
+    if (Value object = vm.getMember(Value(g), "Object"); object.isObject()) {
+        method(vm, object.o, "registerClass", [](Avm1& vm, Value, std::vector<Value>& args) {
+            Value ctor = arg(args, 1);
+            bool usable =
+                ctor.type == Value::Type::Null || (ctor.isObject() && ctor.o->isFunction());
+            if (args.size() < 2 || !usable) {
+                return Value(false);
+            }
+            return Value(
+                vm.registerClass(vm.toString(args[0]), ctor.isObject() ? ctor.o : nullptr));
+        });
+    }
     method(vm, g, "ASSetPropFlags",
            [](Avm1& vm, Value, std::vector<Value>& args) { return setPropFlags(vm, args); });
     method(vm, g, "parseInt", [](Avm1& vm, Value, std::vector<Value>& args) -> Value {

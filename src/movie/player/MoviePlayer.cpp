@@ -25,6 +25,9 @@ Clip::Kind kindOf(const swf::Character& c) {
 
 // Sprites nest at most this deep; deeper placements are ignored (a sprite placing itself).
 constexpr int kMaxNesting = 32;
+// The pending entry that runs a registered class's constructor on a starting clip.
+constexpr const char* kConstructor = "constructor";
+
 
 int nesting(const Clip& c) {
     int n = 0;
@@ -219,9 +222,9 @@ void MoviePlayer::queueClipEvent(Clip& clip, uint32_t event) {
         }
     }
     // the handler a script assigned runs after the placed clip's own
-    const char* method = event == swf::ClipAction::Load          ? "onLoad"
+    const char* method = event == swf::ClipAction::Load         ? "onLoad"
                          : event == swf::ClipAction::EnterFrame ? "onEnterFrame"
-                                                                 : nullptr;
+                                                                : nullptr;
     if (method && clip.kind == Clip::Kind::Sprite) {
         pending_.push_back({clip.object, {}, method});
     }
@@ -245,6 +248,9 @@ void MoviePlayer::advance(Clip& clip) {
     }
     for (Clip* child : existing) {
         if (clip.children.count(child->depth) && clip.children[child->depth].get() == child) {
+    if (clip.object && vm_->registeredClass(clip.characterId)) {
+        pending_.push_back({clip.object, {}, kConstructor});
+    }
             advance(*child);
         }
     }
@@ -375,7 +381,9 @@ void MoviePlayer::runPendingActions() {
     for (size_t i = 0; i < pending_.size() && i < 10000; ++i) {
         Pending p = pending_[i];
         if (p.target && p.target->clip) {
-            if (p.method) {
+            if (p.method == kConstructor) {
+                vm_->runConstructor(p.target);
+            } else if (p.method) {
                 vm_->runMethod(p.target, p.method);
             } else {
                 vm_->run(p.code, p.target);

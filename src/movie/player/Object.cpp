@@ -120,6 +120,8 @@ void Heap::collect(const std::vector<Object*>& roots) {
             push(s);
         }
         push(o->definedIn.object());
+        push(o->superThis);
+        push(o->superConstructor);
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->marked; });
     for (auto& o : objects_) {

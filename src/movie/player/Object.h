@@ -73,6 +73,11 @@ public:
     std::vector<Object*> scope;  // the scope chain captured at definition
     ClipHandle definedIn;        // the clip whose timeline the function's actions drive
 
+    // super inside a method: lookups start above the prototype that held the method (proto),
+    // calls run on the method's own this, super() calls the parent class's constructor
+    Object* superThis = nullptr;
+    Object* superConstructor = nullptr;
+
     // arrays keep their elements as numbered properties plus this length
     // clips
     Clip* clip = nullptr;
