@@ -40,18 +40,19 @@ QImage BoardBackground() {
     gold.setColorAt(1.0, QColor(150, 95, 20));
     p.fillPath(outline, gold);
 
-    // Deep red velvet inside, lit from the top.
+    // Light ivory inside, lit from the top, so the default red numbers and title read well
+    // on a projector.
     QPainterPathStroker stroker;
     stroker.setWidth(36);
     const QPainterPath inner = outline.subtracted(stroker.createStroke(outline));
-    QRadialGradient velvet(QPointF(400, 200), 520);
-    velvet.setColorAt(0.0, QColor(190, 30, 45));
-    velvet.setColorAt(0.7, QColor(110, 10, 25));
-    velvet.setColorAt(1.0, QColor(60, 5, 15));
-    p.fillPath(inner, velvet);
+    QRadialGradient ivory(QPointF(400, 200), 520);
+    ivory.setColorAt(0.0, QColor(255, 253, 244));
+    ivory.setColorAt(0.7, QColor(250, 240, 212));
+    ivory.setColorAt(1.0, QColor(236, 218, 178));
+    p.fillPath(inner, ivory);
 
     // A thin light line inside the frame and a soft gloss on the crest.
-    p.setPen(QPen(QColor(255, 230, 160, 160), 2));
+    p.setPen(QPen(QColor(190, 140, 50, 180), 2));
     p.setBrush(Qt::NoBrush);
     QPainterPathStroker innerLine;
     innerLine.setWidth(52);

@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
     n.enabled = 1;
     n.showMode = 2;
     n.showAll = 1;
-    n.title = "First Prize";
-    n.titleColor = tavo::RGB(255, 220, 120);
-    n.numberColor = tavo::RGB(255, 255, 255);
+    n.title = "First Prize";  // in the default colours, as a fresh level shows it
     n.perLine = 2;
     for (int i = 0; i < 8; ++i) {
         level.taken.Add(static_cast<std::uint32_t>(i));
