@@ -114,6 +114,54 @@ TEST(Avm1Faults, DamagedArrayAndObjectCountsTakeOnlyTheStack) {
     EXPECT_EQ(trace, "a\nundefined\n");
 }
 
+// A getter that throws, read from outside any script (the draw screen's getvar), used to
+// end the program; the throw is logged as an uncaught exception instead.
+TEST(Avm1Faults, ThrowingGetterReadFromOutsideIsLogged) {
+    w::Movie m(10, 10, 12);
+    m.doAction(w::Actions()
+                   .pushNull()
+                   .defineFunction("", {}, w::Actions().push("boom").raw(Code::Throw))
+                   .push("x")
+                   .push(3)
+                   .push("_root")
+                   .getVariable()
+                   .push("addProperty")
+                   .raw(Code::CallMethod)
+                   .raw(Code::Pop));
+    m.showFrame();
+    std::string trace;
+    auto p = play(m, &trace);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->getVariable("x"));
+    EXPECT_EQ(trace, "Warning: Uncaught exception, boom\n");
+}
+
+// o.__proto__ = o would make every lookup on o endless; Flash ends the script there.
+TEST(Avm1Faults, CircularPrototypeEndsTheScript) {
+    w::Movie m(10, 10, 12);
+    m.doAction(w::Actions()
+                   .push("o")
+                   .push(0)
+                   .raw(Code::InitObject)
+                   .setVariable()
+                   .push("o")
+                   .getVariable()
+                   .push("__proto__")
+                   .push("o")
+                   .getVariable()
+                   .raw(Code::SetMember)
+                   .push("not shown")
+                   .trace());
+    m.showFrame();
+    m.doAction(w::Actions().push("o").getVariable().push("y").raw(Code::GetMember).trace());
+    m.showFrame();
+    std::string trace;
+    auto p = play(m, &trace);
+    ASSERT_TRUE(p);
+    p->tick();
+    EXPECT_EQ(trace, "undefined\n");
+}
+
 // Flash plays a file whose header gives its length as 0, compressed or not.
 TEST(Avm1Faults, HeaderLengthZeroStillPlays) {
     w::Movie m(10, 10, 12);

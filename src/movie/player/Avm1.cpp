@@ -146,11 +146,9 @@ void Avm1::runConstructor(Object* clipObject) {
     if (ctor && clipObject->proto) {
         scriptStart_ = steps_;
         std::vector<Value> none;
-        try {
+        guarded([&] {
             callFunction(ctor, Value(clipObject), none, clipObject->clip, clipObject->proto);
-        } catch (const ScriptThrow& t) {
-            reportUncaught(t.value);
-        }
+        });
     }
 }
 
@@ -811,7 +809,9 @@ Value Avm1::getVariable(const std::string& path, Clip& base) {
         ctx.scope.push_back(base.object);
         ctx.self = Value(base.object);
     }
-    return getVariableIn(ctx, path);
+    Value v;
+    guarded([&] { v = getVariableIn(ctx, path); });  // a getter may throw
+    return v;
 }
 
 void Avm1::setVariable(const std::string& path, Clip& base, const Value& v) {
@@ -821,7 +821,7 @@ void Avm1::setVariable(const std::string& path, Clip& base, const Value& v) {
         ctx.scope.push_back(base.object);
         ctx.self = Value(base.object);
     }
-    setVariableIn(ctx, path, v);
+    guarded([&] { setVariableIn(ctx, path, v); });  // a setter may throw
 }
 
 // ---------------------------------------------------------------- calls
@@ -837,7 +837,7 @@ void Avm1::setPrototype(Object* o, const Value& proto) {
     // a chain that led back to the object would make every lookup endless: refused
     for (Object* p = proto.isObject() ? proto.o : nullptr; p; p = p->proto) {
         if (p == o) {
-            return;
+            throw ScriptAbort{};
         }
     }
     o->proto = proto.isObject() ? proto.o : nullptr;
@@ -1036,11 +1036,7 @@ void Avm1::run(const swf::DoAction& code, Object* clipObject) {
     ctx.target = ClipHandle::of(clipObject->clip);
     ctx.scope.push_back(clipObject);
     ctx.self = Value(clipObject);
-    try {
-        execute(ctx, code.code->data(), code.code->size());
-    } catch (const ScriptThrow& t) {
-        reportUncaught(t.value);
-    }
+    guarded([&] { execute(ctx, code.code->data(), code.code->size()); });
 }
 
 void Avm1::runMethod(Object* self, const char* name) {
@@ -1051,17 +1047,19 @@ void Avm1::runMethod(Object* self, const char* name) {
     Value fn = getMember(Value(self), name);
     if (fn.isObject() && fn.o->isFunction()) {
         std::vector<Value> none;
-        try {
-            callFunction(fn.o, Value(self), none, self->clip);
-        } catch (const ScriptThrow& t) {
-            reportUncaught(t.value);
-        }
+        guarded([&] { callFunction(fn.o, Value(self), none, self->clip); });
     }
 }
 
-void Avm1::reportUncaught(const Value& thrown) {
-    // an uncaught throw ends this script only; Flash Player logs it like this
-    player_.trace("Warning: Uncaught exception, " + toString(thrown));
+void Avm1::guarded(const std::function<void()>& script) {
+    try {
+        script();
+    } catch (const ScriptThrow& t) {
+        // an uncaught throw ends this script only; Flash Player logs it like this
+        guarded([&] { player_.trace("Warning: Uncaught exception, " + toString(t.value)); });
+    } catch (const ScriptAbort&) {
+        // the script ends here, silently
+    }
 }
 
 Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -194,7 +195,8 @@ private:
     void actionIf(Context& ctx, Step& s);
 
     void installBuiltins();
-    void reportUncaught(const Value& thrown);
+    // Runs a script from outside the interpreter: an uncaught throw is logged, an abort ends it.
+    void guarded(const std::function<void()>& script);
 
     Value getVariableIn(Context& ctx, const std::string& name);
     void setVariableIn(Context& ctx, const std::string& name, const Value& v);

@@ -17,6 +17,10 @@ struct ScriptThrow {
     Value value;
 };
 
+// A fault that ends the whole script, as Flash Player ends it (a prototype chain made
+// circular); no catch block sees it.
+struct ScriptAbort {};
+
 struct Avm1::Context {
     std::vector<Object*> scope;  // outermost first; global is searched after all of them
     ClipHandle target;           // a script may remove its own clip

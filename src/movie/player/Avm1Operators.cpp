@@ -129,7 +129,9 @@ void Avm1::actionEquals2(Context& ctx, Step& s) {
 
 void Avm1::actionStrictEquals(Context& ctx, Step& s) {
     Value b = ctx.pop(), a = ctx.pop();
-    ctx.push(Value(a.type == b.type && looseEquals(a, b)));
+    // Flash Player answers NaN === NaN with true
+    bool bothNaN = a.isNumber() && b.isNumber() && std::isnan(a.n) && std::isnan(b.n);
+    ctx.push(Value(bothNaN || (a.type == b.type && looseEquals(a, b))));
 }
 
 void Avm1::actionStringGreater(Context& ctx, Step& s) {
