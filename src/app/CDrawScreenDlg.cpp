@@ -30,6 +30,7 @@
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "pool/DrawJournal.h"
 #include "present/BoardRules.h"
 #include "present/BulletinBoard.h"
 #include "present/CDesignBadge.h"
@@ -270,7 +271,12 @@ void CDrawScreenDlg::SwitchLevel(int levelIndex, bool redoAll) {
     }
     DrawState& state = controller_.state();
     const bool same = !redoAll && shown_ && levelIndex == shownIndex_;
+    const int before = status_.currentLevelIndex;
     status_.SetCurrentLevel(levelIndex);
+    if (status_.currentLevelIndex != before) {
+        AppendDrawJournal(programDir_, {JournalAction::LevelChange, currentLevel().base.name,
+                                        {}, {}, "the draw moves to this prize level"});
+    }
     state.stopped = state.designMode;
     state.pendingStops = 0;
     GradeInfo& level = currentLevel();
@@ -396,7 +402,21 @@ void CDrawScreenDlg::showWinners() {
     controller_.KillDrawTimers();
     flags_.dialogOpen = true;
     CWinningNumbersDlg dialog(status_, store_, this);
-    dialog.setClearedHandler([this] { SwitchLevel(status_.FirstOpenLevel(), true); });
+    dialog.setClearedHandler([this, winners = status_.TotalTaken()] {
+        AppendDrawJournal(programDir_, {JournalAction::Clear, {}, {}, {},
+                                        std::to_string(winners) +
+                                            " winning numbers cleared in the winners list"});
+        SwitchLevel(status_.FirstOpenLevel(), true);
+    });
+    dialog.setVoidedHandler([this](const WinnerRow& row) {
+        const std::string level =
+            row.level >= 0 && row.level < int(status_.levels.size())
+                ? status_.levels[std::size_t(row.level)]->base.name
+                : std::string();
+        AppendDrawJournal(programDir_, {JournalAction::Void, level, row.number, row.info,
+                                        "voided in the winners list: drawn again"});
+        board_->update();
+    });
     dialog.exec();
     flags_.dialogOpen = false;
 }
@@ -429,7 +449,11 @@ void CDrawScreenDlg::openSettings() {
 }
 
 void CDrawScreenDlg::reset() {
+    const int winners = status_.TotalTaken();
     if (ConfirmReset(status_)) {
+        AppendDrawJournal(programDir_, {JournalAction::Reset, {}, {}, {},
+                                        "levels, layouts and " + std::to_string(winners) +
+                                            " winning numbers reset after a backup"});
         Quit();
     }
 }

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFont>
+#include <QItemSelectionModel>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,10 +34,18 @@ public:
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) {
+        if (!index.isValid()) {
             return {};
         }
         const WinnerRow& row = rows_[index.row()];
+        if (role == Qt::FontRole && row.voided && index.column() >= 2) {
+            QFont font;
+            font.setStrikeOut(true);
+            return font;
+        }
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
         switch (index.column()) {
             case 0:
                 return QString::number(index.row() + 1);
@@ -122,7 +132,8 @@ CWinningNumbersDlg::CWinningNumbersDlg(TavoStatus& status, NuFileDeal& store, QW
         const char* text;
         void (CWinningNumbersDlg::*slot)();
     };
-    const Button specs[] = {{"Clear all numbers", &CWinningNumbersDlg::ClearAllNumbers},
+    const Button specs[] = {{"Void winner", &CWinningNumbersDlg::VoidSelected},
+                            {"Clear all numbers", &CWinningNumbersDlg::ClearAllNumbers},
                             {"Copy numbers", &CWinningNumbersDlg::CopyNumbers},
                             {"Output numbers", &CWinningNumbersDlg::OutputNumbers}};
     for (const Button& b : specs) {
@@ -159,6 +170,32 @@ void CWinningNumbersDlg::ClearAllNumbers() {
     model_->reset();
     if (cleared_) {
         cleared_();
+    }
+}
+
+void CWinningNumbersDlg::VoidSelected() {
+    const QModelIndexList selected = list_->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        showMessage("Select the winner who is absent first.", MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    const WinnerRow row = rows_[std::size_t(selected.front().row())];
+    if (row.voided) {
+        return;
+    }
+    const std::string question = "Void the winning number " + row.number +
+                                 "? It stays drawn and cannot win again; the next draw fills "
+                                 "its place in the prize level.";
+    if (showMessage(question, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) {
+        return;
+    }
+    if (!status_.VoidWinner(row.level, row.index)) {
+        return;  // a failed save has been shown
+    }
+    rows_ = BuildWinnerRows(status_, store_);
+    model_->reset();
+    if (voided_) {
+        voided_(row);
     }
 }
 

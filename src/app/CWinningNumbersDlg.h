@@ -25,6 +25,10 @@ public:
 
     // After Clear all numbers: the draw screen takes the first open level and rolls.
     void setClearedHandler(std::function<void()> cleared) { cleared_ = std::move(cleared); }
+    // After a winner was voided (and saved): the draw screen lets the next draw fill its place.
+    void setVoidedHandler(std::function<void(const WinnerRow&)> voided) {
+        voided_ = std::move(voided);
+    }
     // The save-file dialog: given the initial name, returns the chosen path or "" on Cancel.
     // Tests replace it.
     using FileChooser = std::function<QString(QWidget* parent, const QString& initial)>;
@@ -34,6 +38,8 @@ public:
     QTableView* list() const { return list_; }
     QCheckBox* autoOutputBox() const { return autoOutput_; }
 
+    // Voids the selected winner after a question (No is the default).
+    void VoidSelected();
     void ClearAllNumbers();
     void CopyNumbers();
     void OutputNumbers();
@@ -52,6 +58,7 @@ private:
     QTableView* list_ = nullptr;
     QCheckBox* autoOutput_ = nullptr;
     std::function<void()> cleared_;
+    std::function<void(const WinnerRow&)> voided_;
     FileChooser choose_;
 };
 

@@ -5,6 +5,7 @@
 #include "app/SymbolFrames.h"
 #include "model/TavoStatus.h"
 #include "platform/MessageService.h"
+#include "pool/DrawJournal.h"
 #include "pool/NuFileDeal.h"
 #include "pool/WinnersText.h"
 #include "present/BoardRules.h"
@@ -24,7 +25,7 @@ int DrawController::digits() const {
     return std::max(0, status_.numberBase.digitCount);
 }
 int DrawController::taken() const {
-    return level().taken.count;
+    return level().taken.Valid();
 }
 int DrawController::quantity() const {
     return level().base.quantity;
@@ -68,6 +69,12 @@ void DrawController::RecordWinners(const std::vector<NuRecord>& winners) {
     // A failed save is shown by the status; the winners stay drawn and on screen.
     status_.RecordWinners(status_.currentLevelIndex, indices);
     state_.currentWinner = winners.back();
+    for (const NuRecord& w : winners) {
+        AppendDrawJournal(status_.programDir,
+                          {JournalAction::Draw, level().base.name, w.number, w.info,
+                           "drawn at random from " +
+                               std::to_string(status_.numberBase.numberCount) + " numbers"});
+    }
 }
 
 void DrawController::StopRow(int row, const std::vector<int>& frames) {
@@ -170,7 +177,7 @@ void DrawController::StopAllRows() {
     const std::vector<NuRecord> winners = DrawFromStore(wanted);
     const bool exhausted = int(winners.size()) < wanted;
     if (!winners.empty()) {
-        const int before = taken();
+        const int before = level().taken.count;  // rows follow every winner, voided too
         RecordWinners(winners);
         std::vector<bool> stoppedRows(std::size_t(n), false);
         for (std::size_t k = 0; k < winners.size(); ++k) {

@@ -224,7 +224,7 @@ void PlaySym::build() {
         }
     }
     const int q = level().base.quantity;
-    const int t = level().taken.count;
+    const int t = level().taken.Valid();
     if (status_->lastLevelIndex > 1 && status_->currentLevelIndex != 0 && q - t < n) {
         const int r = q - t;
         status_->firstSlot = (n - r) / 2;

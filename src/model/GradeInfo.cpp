@@ -26,8 +26,23 @@ void TakedNu::Clear() {
 }
 
 void TakedNu::Add(std::uint32_t index) {
-    items.push_back(SUINT{index, 1});
+    items.push_back(SUINT{index, kDrawnFlag});
     ++count;
+}
+
+bool TakedNu::Void(std::uint32_t index) {
+    for (SUINT& winner : items) {
+        if (winner.value == index && !IsVoided(winner)) {
+            winner.flag = kVoidedFlag;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TakedNu::Valid() const {
+    return int(std::count_if(items.begin(), items.end(),
+                             [](const SUINT& winner) { return !IsVoided(winner); }));
 }
 
 void TakedNu::serialize(Archive& ar) {

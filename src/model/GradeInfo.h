@@ -33,12 +33,22 @@ class TakedNu {
 public:
     static constexpr ClassId kClass = ClassId::TakedNu;
 
+    // A winner's flag: 1 as drawn; a voided winner (absent, the prize drawn again) keeps its
+    // place and stays taken, so it cannot win again, but no longer fills the level.
+    static constexpr std::uint32_t kDrawnFlag = 1;
+    static constexpr std::uint32_t kVoidedFlag = 2;
+    static bool IsVoided(const SUINT& winner) { return winner.flag == kVoidedFlag; }
+
     int count = 0;  // always items.size(); a file where it differs is rejected
     std::vector<SUINT> items;
 
     bool Contains(std::uint32_t index) const;
     void Clear();
     void Add(std::uint32_t index);
+    // Marks the winner voided; false when it is not a winner here or voided already.
+    bool Void(std::uint32_t index);
+    // The winners that fill the level: all but the voided ones.
+    int Valid() const;
 
     void serialize(Archive& ar);
     friend bool operator==(const TakedNu&, const TakedNu&) = default;
@@ -78,7 +88,7 @@ public:
     // level's own sounds (they are edited in place elsewhere).
     GradeInfo& operator=(const GradeInfo& other);
 
-    bool finished() const { return taken.count >= base.quantity; }
+    bool finished() const { return taken.Valid() >= base.quantity; }
 
     void serialize(Archive& ar);
     friend bool operator==(const GradeInfo&, const GradeInfo&) = default;

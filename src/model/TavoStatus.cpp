@@ -178,6 +178,13 @@ bool TavoStatus::RecordWinners(int level, std::span<const std::uint32_t> indices
     return true;
 }
 
+bool TavoStatus::VoidWinner(int level, std::uint32_t index) {
+    if (level < 0 || level >= int(levels.size()) || !levels[level]->taken.Void(index)) {
+        return false;
+    }
+    return SaveStatus();
+}
+
 void TavoStatus::LoadStatus(const std::string& schemePath) {
     const std::string scheme = schemePath.empty() ? schemeFilePath() : schemePath;
     const std::string statusPath = statusFilePath();

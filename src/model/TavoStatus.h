@@ -71,6 +71,9 @@ public:
     // journal, or with a full save when no journal is open. A failure is shown and the
     // winners stay recorded in memory.
     bool RecordWinners(int level, std::span<const std::uint32_t> indices);
+    // Voids a winner of a level (absent: the prize is drawn again) and saves at once; false
+    // when it is not a winner there, voided already, or the save failed (shown).
+    bool VoidWinner(int level, std::uint32_t index);
 
     // The current level is the one index currentLevelIndex; these read it (the last level
     // while the index points past a list the settings window has shortened).

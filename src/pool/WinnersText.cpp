@@ -19,9 +19,9 @@ void appendRight(std::string& out, const std::string& text, std::size_t width) {
     out += text;
 }
 
-void appendWinner(std::string& out, const NuRecord& record, std::size_t numberWidth) {
-    appendRight(out, record.number, numberWidth);
-    appendRight(out, record.info, 40);
+void appendWinner(std::string& out, const NuRecord& record, bool voided, std::size_t numberWidth) {
+    appendRight(out, voided ? StruckThrough(record.number) : record.number, numberWidth);
+    appendRight(out, voided ? StruckThrough(record.info) : record.info, 40);
     out += kCrLf;
 }
 
@@ -40,6 +40,19 @@ void forEachLevelInListOrder(const TavoStatus& status, Fn&& fn) {
 
 }  // namespace
 
+std::string StruckThrough(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        // after the last byte of each UTF-8 character
+        const bool lastByte = i + 1 == text.size() || (std::uint8_t(text[i + 1]) & 0xC0) != 0x80;
+        if (lastByte && std::uint8_t(text[i]) >= 0x20) {  // line breaks stay as they are
+            out += "\xCC\xB6";
+        }
+    }
+    return out;
+}
+
 std::vector<WinnerRow> BuildWinnerRows(const TavoStatus& status, NuFileDeal& store) {
     std::vector<WinnerRow> rows;
     forEachLevelInListOrder(status, [&](const GradeInfo& level, bool isDefault) {
@@ -47,6 +60,9 @@ std::vector<WinnerRow> BuildWinnerRows(const TavoStatus& status, NuFileDeal& sto
         for (const SUINT& winner : level.taken.items) {
             NuRecord record = store.GetNumber(winner.value);
             WinnerRow row;
+            row.level = status.IndexOf(&level);
+            row.index = winner.value;
+            row.voided = TakedNu::IsVoided(winner);
             if (first) {
                 row.levelLabel = isDefault ? "Other winning numbers" : level.base.name;
                 first = false;
@@ -67,8 +83,8 @@ std::string FormatWinnersText(const std::vector<WinnerRow>& rows) {
             text += kCrLf;
             text += row.levelLabel + ":" + kCrLf;
         }
-        appendRight(text, row.number, 30);
-        appendRight(text, row.info, 40);
+        appendRight(text, row.voided ? StruckThrough(row.number) : row.number, 30);
+        appendRight(text, row.voided ? StruckThrough(row.info) : row.info, 40);
         text += kCrLf;
     }
     return text;
@@ -85,7 +101,7 @@ std::string WinnersFileText(const TavoStatus& status, NuFileDeal& store) {
         text += isDefault ? std::string("excess winning numbers") : level.base.name + ":";
         text += kCrLf;
         for (const SUINT& winner : level.taken.items) {
-            appendWinner(text, store.GetNumber(winner.value), 40);
+            appendWinner(text, store.GetNumber(winner.value), TakedNu::IsVoided(winner), 40);
         }
     });
     return text;

@@ -2,6 +2,7 @@
 // The two text layouts of the winners: the copy/"Output numbers" text built from the rows
 // of the winners list, and the automatic winners file. Both use CR LF line ends.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,14 @@ struct WinnerRow {
                              // first row, empty on the others
     std::string number;
     std::string info;
+    int level = 0;            // index of the level in status.levels
+    std::uint32_t index = 0;  // store index of the winner
+    bool voided = false;
 };
+
+// The text with every character struck through (U+0336 after each one), as a voided
+// winner shows in the winners texts.
+std::string StruckThrough(const std::string& text);
 
 // Ordinary levels 1..lastLevelIndex in order, then the default level 0; each level's
 // winners in drawing order, with the texts read from the store now (empty for an index the

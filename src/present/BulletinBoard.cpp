@@ -474,16 +474,19 @@ void BulletinBoard::PaintListing(QPainter& painter, const QRect& area) {
             cell.position >= static_cast<int>(taken.items.size())) {
             continue;  // out of view: not read from the store
         }
-        const NuRecord record = WinnerRecord(taken.items[cell.position].value);
+        const SUINT& winner = taken.items[cell.position];
+        const NuRecord record = WinnerRecord(winner.value);
+        QFont font = numberFont;
+        font.setStrikeOut(TakedNu::IsVoided(winner));  // absent: the prize is drawn again
         const board::Column column =
             board::ColumnAt(cell.column, area.width(), n.perLine, n.showInfo != 0, n.infoWidth);
         const std::string text =
             board::NumberText(record.number, mask, level_->mask.maskText, digits, n.fillZero != 0);
         DrawTextLine(painter, board::AlignX(column.left, column.split, n.numberAlign), top, text,
-                     n.numberAlign, numberFont, numberColor);
+                     n.numberAlign, font, numberColor);
         if (n.showInfo) {
             DrawTextLine(painter, board::AlignX(column.split, column.right, n.infoAlign), top,
-                         record.info, n.infoAlign, numberFont, numberColor);
+                         record.info, n.infoAlign, font, numberColor);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "settings/CNumbersPage.h"
 #include "settings/DialogUnits.h"
 #include "settings/PageStyle.h"
+#include "pool/DrawJournal.h"
 
 namespace tavo {
 
@@ -71,12 +72,19 @@ bool CGetOuterDataDlg::importFile(const CImportDlg& values) {
     file.close();
     const bool clear = values.mode() == 1;
     const std::string separator = values.separator();
+    ImportResult result;
     page_.runLong([&] {
         if (clear) {
             store_.Clear();
         }
-        store_.ImportTextFile(path, separator);
+        result = store_.ImportTextFile(path, separator);
     });
+    if (result.result == 1) {
+        AppendDrawJournal(page_.programDir(),
+                          {JournalAction::Import, {}, {}, {},
+                           std::to_string(result.imported) + " numbers imported from " + path +
+                               (clear ? " in place of the old ones" : "")});
+    }
     done();
     return true;
 }

@@ -194,6 +194,10 @@ void CNumbersPage::onDelete() {
     storeChanged();
 }
 
+const std::string& CNumbersPage::programDir() const {
+    return status_.programDir;
+}
+
 void CNumbersPage::onImport() {
     CGetOuterDataDlg chooser(*this, store_, this);
     chooser.exec();

@@ -23,6 +23,7 @@ public:
 
     bool changed() const { return changed_; }
     bool editMode() const { return editMode_; }
+    const std::string& programDir() const;
 
     // After rows were added, deleted, replaced or appended: the number count (and the default
     // prize level's quantity with it), list size, count text and the changed mark.

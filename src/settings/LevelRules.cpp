@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/TavoStatus.h"
+#include "pool/DrawJournal.h"
 
 namespace tavo {
 
@@ -48,8 +49,13 @@ int removeCardLevel(TavoStatus& status, int card) {
 }
 
 bool clearWinnersDurably(TavoStatus& status) {
+    const int cleared = status.TotalTaken();
     status.ClearAllTaken();
-    return status.SaveStatus();
+    const bool saved = status.SaveStatus();
+    AppendDrawJournal(status.programDir,
+                      {JournalAction::Clear, {}, {}, {},
+                       std::to_string(cleared) + " winning numbers cleared before editing"});
+    return saved;
 }
 
 namespace {

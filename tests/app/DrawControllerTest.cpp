@@ -270,5 +270,34 @@ TEST(ControllerTest, NothingDrawsOrRollsWhileTheScreenHasNoAttention) {
     EXPECT_EQ(r.status.TotalTaken(), 1);
 }
 
+// An absent winner is voided: the level has a place again, the next draw fills it on the
+// row left free, and the voided number never comes back.
+TEST(ControllerTest, VoidedWinnerIsDrawnAgainOnTheFreeRow) {
+    DrawRig r(range(10, 13), 1);
+    r.level(1).base.quantity = 2;
+    r.level(1).base.onScreen = 2;
+    r.Start();
+    r.controller.Stop();
+    r.controller.Stop();
+    ASSERT_TRUE(r.level(1).finished());
+    const std::uint32_t voided = r.level(1).taken.items[0].value;
+    ASSERT_TRUE(r.status.VoidWinner(1, voided));
+    EXPECT_FALSE(r.level(1).finished());
+    EXPECT_EQ(winnersOnDisk(r), 2) << "the voided winner stays recorded";
+
+    r.host.clear();
+    ASSERT_TRUE(r.controller.Restart());
+    EXPECT_TRUE(r.host.applied.empty()) << "the level is not full: no level change";
+    EXPECT_EQ(r.host.hiddenRows(), std::vector<int>{1});
+    r.host.clear();
+    r.controller.Stop();
+    ASSERT_FALSE(r.host.stops().empty());
+    EXPECT_EQ(r.host.stops()[0].row, 0);
+    EXPECT_TRUE(r.controller.state().stopped);
+    EXPECT_TRUE(r.level(1).finished());
+    EXPECT_EQ(r.level(1).taken.count, 3);
+    EXPECT_NE(r.level(1).taken.items[2].value, voided);
+}
+
 }  // namespace
 }  // namespace tavo::test

@@ -85,6 +85,7 @@ static_assert(std::size(kWeights) == std::size_t(Op::Count));
 
 // Bits of a step's argument.
 constexpr std::uint32_t kQuickBit = 1u << 20;  // no wait for the symbols after the step
+constexpr std::uint32_t kOpenBit = 1u << 21;   // a settings action opens the window first
 
 void copyDirectory(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
@@ -544,15 +545,16 @@ void OperatorHarness::perform(const Step& step) {
     const QPoint at(40 + int(arg % 700), 40 + int((arg >> 10) % 500));
     CSettingsDlg* window = settings();
     const bool settingsUsable = window && window->isVisible() && !window->isClosing();
-    // The actions inside the settings window open it first, as the operator would.
+    // Half of the actions inside the settings window open it first, as the operator would
+    // (all of them would keep the window open most of the time).
     const bool inSettings = step.op >= Op::SettingsClose && step.op <= Op::SettingsDesign;
-    if (inSettings && !window) {
+    if (inSettings && !window && (arg & kOpenBit)) {
         sendKey(Qt::Key_S, Qt::ControlModifier);
         window = settings();
         if (!window || !window->isVisible()) {
             return;
         }
-    } else if (inSettings && !settingsUsable) {
+    } else if (inSettings && (!window || !settingsUsable)) {
         return;
     }
     switch (step.op) {

@@ -60,6 +60,22 @@ TEST_F(WinnersTextTest, CopyTextGroupsLevelsThenTheDefaultLevel) {
     EXPECT_EQ(FormatWinnersText({}), "");
 }
 
+// A voided winner keeps its place in every text, struck through; the row knows its level
+// and store index for the winners list's Void.
+TEST_F(WinnersTextTest, VoidedWinnerIsStruckThroughInBothTexts) {
+    ASSERT_TRUE(status.levels[1]->taken.Void(0));
+    const std::vector<WinnerRow> rows = BuildWinnerRows(status, store);
+    EXPECT_TRUE(rows[1].voided);
+    EXPECT_EQ(rows[1].level, 1);
+    EXPECT_EQ(rows[1].index, 0u);
+    EXPECT_FALSE(rows[0].voided);
+    const std::string struck = "1\xCC\xB6" "0\xCC\xB6" "1\xCC\xB6";
+    EXPECT_EQ(StruckThrough("101"), struck);
+    EXPECT_EQ(StruckThrough("\xE5\xBC\xA0"), "\xE5\xBC\xA0\xCC\xB6");
+    EXPECT_NE(FormatWinnersText(rows).find(struck), std::string::npos);
+    EXPECT_NE(WinnersFileText(status, store).find(struck), std::string::npos);
+}
+
 TEST_F(WinnersTextTest, AutomaticFileHasItsOwnLayoutAndIsReplacedWhole) {
     const std::string bar(87, '=');
     std::string expected = bar + "\r\nFirst:\r\n" + pad("103", 40) + pad("Bo", 40) + "\r\n" +
