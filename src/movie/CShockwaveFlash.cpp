@@ -9,6 +9,7 @@
 #include "movie/MovieTicker.h"
 #include "movie/player/MoviePlayer.h"
 #include "movie/render/FrameCache.h"
+#include "movie/sound/MovieSound.h"
 
 namespace tavo::movie {
 
@@ -31,6 +32,7 @@ struct CShockwaveFlash::Impl {
     ScaleMode scaleMode = ScaleMode::ShowAll;
     std::optional<QColor> background;
     std::shared_ptr<Shown> shown = std::make_shared<Shown>();
+    std::unique_ptr<MovieSound> sound = std::make_unique<MovieSound>();
 };
 
 CShockwaveFlash::CShockwaveFlash(QWidget* parent)
@@ -49,6 +51,7 @@ CShockwaveFlash::~CShockwaveFlash() {
 void CShockwaveFlash::setMovie(const QString& path) {
     impl_->path = path;
     impl_->player.reset();
+    impl_->sound->stopAll();
     if (auto movie = loadMovieFile(path)) {
         impl_->player = std::make_unique<MoviePlayer>(movie);
     }
@@ -133,6 +136,11 @@ bool CShockwaveFlash::isTicking() const {
 void CShockwaveFlash::advance() {
     if (impl_->player) {
         impl_->player->tick();
+        // a hidden movie makes no sound
+        std::vector<SoundCommand> sounds = impl_->player->takeSoundCommands();
+        if (isVisible()) {
+            impl_->sound->apply(sounds, impl_->player->movie().frameRate);
+        }
         refresh();
     }
 }
@@ -203,6 +211,7 @@ void CShockwaveFlash::waitForRenders() {
 
 void CShockwaveFlash::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    impl_->sound->stopAll();
     updateTicking();
 }
 

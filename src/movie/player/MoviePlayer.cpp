@@ -20,6 +20,7 @@ Clip::Kind kindOf(const swf::Character& c) {
         Clip::Kind operator()(const swf::Button&) { return Clip::Kind::Button; }
         Clip::Kind operator()(const swf::Video&) { return Clip::Kind::Video; }
     };
+        Clip::Kind operator()(const swf::Sound&) { return Clip::Kind::Shape; }
     return std::visit(V{}, c);
 }
 
@@ -56,7 +57,7 @@ MoviePlayer::~MoviePlayer() {
 
 std::unique_ptr<Clip> MoviePlayer::makeClip(uint16_t characterId) {
     const swf::Character* c = movie_->character(characterId);
-    if (!c || std::holds_alternative<swf::Font>(*c)) {
+    if (!c || std::holds_alternative<swf::Font>(*c) || std::holds_alternative<swf::Sound>(*c)) {
         return nullptr;
     }
     auto clip = std::make_unique<Clip>(kindOf(*c), c, characterId);
@@ -192,8 +193,48 @@ void MoviePlayer::runFrameTags(Clip& clip, int frame, bool withActions) {
         } else if (auto* init = std::get_if<swf::InitAction>(&tag)) {
             runInitAction(*init);
         }
+        } else if (auto* s = std::get_if<swf::StartSound>(&tag); s && withActions) {
+            queueSound(clip, clip.timeline->frames[size_t(frame)], s);
     }
 }
+    if (withActions) {
+        queueSound(clip, clip.timeline->frames[size_t(frame)], nullptr);
+    }
+}
+
+std::vector<SoundCommand> MoviePlayer::takeSoundCommands() {
+    return std::exchange(sounds_, {});
+}
+
+// An event sound the frame starts or stops, or (start empty) the frame's stream block.
+void MoviePlayer::queueSound(const Clip& clip, const swf::Frame& frame,
+                             const swf::StartSound* start) {
+    // a listener that stopped taking commands must not make them pile up
+    constexpr size_t kMaxQueued = 256;
+    if (sounds_.size() >= kMaxQueued) {
+        return;
+    }
+    SoundCommand c;
+    if (start) {
+        const swf::Character* ch = movie_->character(start->soundId);
+        c.sound = ch ? std::get_if<swf::Sound>(ch) : nullptr;
+        if (!c.sound) {
+            return;
+        }
+        c.kind = start->stop ? SoundCommand::Kind::Stop : SoundCommand::Kind::Start;
+        c.soundId = start->soundId;
+        c.loops = start->loops;
+        c.noMultiple = start->noMultiple;
+    } else {
+        if (!clip.timeline->stream || !frame.streamBlock) {
+            return;
+        }
+        c.kind = SoundCommand::Kind::StreamBlock;
+        c.stream = reinterpret_cast<uintptr_t>(&clip);
+        c.format = &*clip.timeline->stream;
+        c.block = frame.streamBlock;
+    }
+    sounds_.push_back(std::move(c));
 
 void MoviePlayer::runInitAction(const swf::InitAction& init) {
     // Once per sprite, at once: the classes it sets up exist before the frame's own scripts.

@@ -12,6 +12,7 @@
 #include "movie/player/Clip.h"
 #include "movie/player/DisplayList.h"
 #include "movie/player/InputEvent.h"
+#include "movie/player/SoundCommand.h"
 #include "movie/swf/SwfTypes.h"
 
 namespace tavo::movie {
@@ -63,6 +64,10 @@ public:
     std::pair<double, double> mouseIn(const Clip& clip) const;
 
     DisplayList displayList();
+
+    // What the frames run since the last call asked of the sound output, in order. A player
+    // nobody asks keeps only the first few.
+    std::vector<SoundCommand> takeSoundCommands();
     Clip& root() { return *root_; }
 
     // --- used by the interpreter ---
@@ -114,6 +119,8 @@ private:
     int instanceCounter_ = 0;
     InputState input_;
     int runDepth_ = 0;
+    std::vector<SoundCommand> sounds_;
+    void queueSound(const Clip& clip, const swf::Frame& frame, const swf::StartSound* start);
 };
 
 }  // namespace tavo::movie

@@ -65,6 +65,11 @@ enum Tag : uint16_t {
     kDefineFont2 = 48,
     kExportAssets = 56,
     kDoInitAction = 59,
+    kDefineSound = 14,
+    kStartSound = 15,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
+    kSoundStreamHead2 = 45,
     kDefineFontInfo2 = 62,
     kPlaceObject3 = 70,
     kDefineFont3 = 75,
@@ -810,6 +815,36 @@ void Parser::readPlaceExtras(BitReader& r, uint8_t f1, uint8_t f2, PlaceObject& 
     }
 }
 
+// The format byte of DefineSound and SoundStreamHead: codec, rate, sample size, channels.
+SoundFormat soundFormat(uint8_t bits) {
+    static constexpr uint32_t kRates[] = {5512, 11025, 22050, 44100};
+    SoundFormat f;
+    f.codec = bits >> 4;
+    f.rate = kRates[(bits >> 2) & 3];
+    f.sixteenBit = bits & 2;
+    f.stereo = bits & 1;
+    return f;
+}
+
+StartSound startSound(BitReader& r) {
+    StartSound s;
+    s.soundId = r.u16();
+    uint8_t flags = r.u8();
+    s.stop = flags & 0x20;
+    s.noMultiple = flags & 0x10;
+    if (flags & 0x01) {
+        r.u32();  // in point
+    }
+    if (flags & 0x02) {
+        r.u32();  // out point
+    }
+    if (flags & 0x04) {
+        s.loops = std::max<uint16_t>(1, r.u16());
+    }
+    // envelopes are not applied
+    return s;
+}
+
 PlaceObject Parser::placeObject(BitReader& r, int v) {
     PlaceObject p;
     if (v == 1) {
@@ -886,6 +921,18 @@ void Parser::readTag(uint16_t code, BitReader& r, Timeline& timeline, Frame& fra
         case kDoAction:
             frame.tags.emplace_back(DoAction{
                 std::make_shared<const std::vector<uint8_t>>(r.here(), r.here() + r.remaining())});
+            break;
+        case kStartSound:
+            frame.tags.emplace_back(startSound(r));
+            break;
+        case kSoundStreamHead:
+        case kSoundStreamHead2:
+            r.u8();  // the format Flash would like to play at
+            timeline.stream = soundFormat(r.u8());
+            break;
+        case kSoundStreamBlock:
+            frame.streamBlock =
+                std::make_shared<const std::vector<uint8_t>>(r.here(), r.here() + r.remaining());
             break;
         case kDoInitAction: {
             uint16_t sprite = r.u16();
@@ -970,6 +1017,16 @@ void Parser::readTag(uint16_t code, BitReader& r, Timeline& timeline, Frame& fra
         case kDefineVideoStream:
             define(r.u16(), Video{});
             break;
+        case kDefineSound: {
+            uint16_t id = r.u16();
+            Sound s;
+            s.format = soundFormat(r.u8());
+            s.samples = r.u32();
+            s.data =
+                std::make_shared<const std::vector<uint8_t>>(r.here(), r.here() + r.remaining());
+            define(id, std::move(s));
+            break;
+        }
         case kExportAssets:
             for (uint16_t n = r.u16(); n > 0 && !r.atEnd(); --n) {
                 uint16_t id = r.u16();

@@ -265,15 +265,49 @@ struct InitAction {
     DoAction action;
 };
 
-using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction, InitAction>;
+// How samples are stored: DefineSound, SoundStreamHead.
+struct SoundFormat {
+    enum Codec : uint8_t {
+        RawNative = 0,
+        Adpcm = 1,
+        Mp3 = 2,
+        RawLittle = 3,
+        Nellymoser16 = 4,
+        Nellymoser8 = 5,
+        Nellymoser = 6,
+        Speex = 11
+    };
+    uint8_t codec = RawLittle;
+    uint32_t rate = 44100;  // samples per second
+    bool sixteenBit = true, stereo = false;
+};
+
+// An event sound: the whole sound in one tag.
+struct Sound {
+    SoundFormat format;
+    uint32_t samples = 0;  // per channel
+    std::shared_ptr<const std::vector<uint8_t>> data;
+};
+
+// StartSound: an event sound started (or stopped) when its frame is reached.
+struct StartSound {
+    uint16_t soundId = 0;
+    bool stop = false, noMultiple = false;
+    uint16_t loops = 1;
+};
+
+using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction, InitAction, StartSound>;
 
 struct Frame {
     std::vector<ControlTag> tags;  // in file order
+    // SoundStreamBlock: this frame's share of the timeline's stream sound
+    std::shared_ptr<const std::vector<uint8_t>> streamBlock;
     std::string label;
 };
 
 struct Timeline {
     std::vector<Frame> frames;
+    std::optional<SoundFormat> stream;  // SoundStreamHead: how the stream blocks are stored
     int frameOfLabel(const std::string& label) const;  // -1 when absent
 };
 
@@ -297,7 +331,7 @@ struct Button {
 struct Video {};
 
 using Character =
-    std::variant<Shape, MorphShape, Bitmap, Font, Text, EditText, Sprite, Button, Video>;
+    std::variant<Shape, MorphShape, Bitmap, Font, Text, EditText, Sprite, Button, Video, Sound>;
 
 struct Movie {
     uint8_t version = 0;
