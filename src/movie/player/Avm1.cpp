@@ -884,8 +884,9 @@ Value Avm1::callFunction(Object* fn, const Value& self, std::vector<Value>& args
     ctx.block = code.block;
     ctx.constants = code.constants;
     ctx.scope = fn->scope;
-    // a function runs on the clip it was defined in, and on none once that clip is gone
-    ctx.target = fn->definedIn.object() ? fn->definedIn : ClipHandle::of(target);
+    // from SWF 6 on a function runs on the clip it was defined in, and on none once that clip
+    // is gone; SWF 5 functions run on their caller's clip
+    ctx.target = fn->definedIn.object() && version_ >= 6 ? fn->definedIn : ClipHandle::of(target);
     ctx.self = self;
     Object* act = heap_.make(Object::Kind::Plain, nullptr);
     ctx.activation = act;

@@ -110,6 +110,13 @@ double stringToNumber(const std::string& str, int swfVersion) {
     if (swfVersion <= 4) {
         return numericPrefix(p);
     }
+    // from SWF 6 on, a 0 followed only by octal digits is octal ("010" is 8)
+    const char* digits = p + (*p == '-' || *p == '+');
+    if (swfVersion >= 6 && digits[0] == '0' && digits[1] &&
+        std::strspn(digits, "01234567") == std::strlen(digits)) {
+        double v = double(std::strtoll(digits, nullptr, 8));
+        return *p == '-' ? -v : v;
+    }
     char* end = nullptr;
     double v = std::strtod(p, &end);
     if (end == p) {
