@@ -1,6 +1,7 @@
 #include "movie/player/MoviePlayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "movie/player/Avm1.h"
 
@@ -19,8 +20,8 @@ Clip::Kind kindOf(const swf::Character& c) {
         Clip::Kind operator()(const swf::Sprite&) { return Clip::Kind::Sprite; }
         Clip::Kind operator()(const swf::Button&) { return Clip::Kind::Button; }
         Clip::Kind operator()(const swf::Video&) { return Clip::Kind::Video; }
-    };
         Clip::Kind operator()(const swf::Sound&) { return Clip::Kind::Shape; }
+    };
     return std::visit(V{}, c);
 }
 
@@ -192,11 +193,10 @@ void MoviePlayer::runFrameTags(Clip& clip, int frame, bool withActions) {
             pending_.push_back({clip.object, *a});
         } else if (auto* init = std::get_if<swf::InitAction>(&tag)) {
             runInitAction(*init);
-        }
         } else if (auto* s = std::get_if<swf::StartSound>(&tag); s && withActions) {
             queueSound(clip, clip.timeline->frames[size_t(frame)], s);
+        }
     }
-}
     if (withActions) {
         queueSound(clip, clip.timeline->frames[size_t(frame)], nullptr);
     }
@@ -235,6 +235,7 @@ void MoviePlayer::queueSound(const Clip& clip, const swf::Frame& frame,
         c.block = frame.streamBlock;
     }
     sounds_.push_back(std::move(c));
+}
 
 void MoviePlayer::runInitAction(const swf::InitAction& init) {
     // Once per sprite, at once: the classes it sets up exist before the frame's own scripts.
