@@ -165,6 +165,65 @@ TEST_F(DrawScreenTest, MouseDrawsRestartsAndSkipsTheButtonStrip) {
     EXPECT_EQ(winners(), 1);
 }
 
+// An absent winner voided through the winners list, then the program killed: the restart
+// keeps the winner as voided and the next draw fills the level's place.
+TEST_F(DrawScreenTest, VoidAndRedrawSurviveAKill) {
+    start();
+    auto level = std::make_unique<GradeInfo>();
+    level->base.name = "Prize";
+    level->base.quantity = 2;
+    level->base.onScreen = 1;
+    screen->status().levels.push_back(std::move(level));
+    screen->status().lastLevelIndex = 1;
+    ASSERT_TRUE(screen->status().SaveStatus());
+    screen.reset();
+    start();
+    ASSERT_EQ(screen->status().currentLevelIndex, 1);
+    for (int draw = 0; draw < 2; ++draw) {
+        QTest::keyClick(screen.get(), Qt::Key_Return);
+        QTest::keyClick(screen.get(), Qt::Key_Space);
+        settle();
+    }
+    ASSERT_EQ(screen->status().levels[1]->taken.count, 2);
+    const std::uint32_t absent = screen->status().levels[1]->taken.items[0].value;
+
+    messages.answerNext(MsgAnswer::Yes);
+    QTimer::singleShot(50, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* list = qobject_cast<CWinningNumbersDlg*>(w)) {
+                list->list()->selectRow(0);
+                list->VoidSelected();
+                list->accept();
+            }
+        }
+    });
+    screen->OnCommand(ID_SHOW_WINNERS);
+
+    // killed: the files as they are now, without the save of a clean end
+    TempDir copy;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        fs::copy_file(entry.path(), fs::path(copy.path()) / entry.path().filename());
+    }
+    screen.reset();
+    screen = std::make_unique<CDrawScreenDlg>(copy.path());
+    screen->setScreenSize(QSize(800, 600));
+    screen->Initialize();
+    ASSERT_TRUE(waitFor([&] { return screen->isVisible(); }));
+    const TakedNu& taken = screen->status().levels[1]->taken;
+    ASSERT_EQ(taken.count, 2);
+    EXPECT_TRUE(TakedNu::IsVoided(taken.items[0]));
+    EXPECT_EQ(taken.items[0].value, absent);
+    EXPECT_EQ(screen->status().currentLevelIndex, 1) << "the level has a place again";
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(taken.count, 3);
+    EXPECT_EQ(taken.Valid(), 2);
+    EXPECT_NE(taken.items[2].value, absent);
+    const auto journal = readFile(copy.file("DrawJournal.csv"));
+    ASSERT_TRUE(journal);
+    EXPECT_NE(journal->find(",void,Prize,"), std::string::npos);
+}
+
 TEST_F(DrawScreenTest, ContextMenuOffersTheMainEntries) {
     start();
     QStringList seen;
