@@ -2,6 +2,7 @@
 // One display object on a timeline: the root, a sprite instance with its own timeline, or a
 // placed shape, text, bitmap or button.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +18,8 @@ class Clip {
 public:
     enum class Kind { Sprite, Shape, Morph, Text, EditText, Bitmap, Button, Video };
 
-    Clip(Kind k, const swf::Character* c, uint16_t id) : kind(k), character(c), characterId(id) {}
+    Clip(Kind k, const swf::Character* c, uint16_t id)
+        : kind(k), character(c), characterId(id), serial(nextSerial()) {}
     ~Clip() {
         if (object) {
             object->clip = nullptr;  // scripts may still hold the object
@@ -29,6 +31,7 @@ public:
     Kind kind;
     const swf::Character* character;  // nullptr for the root
     uint16_t characterId;
+    uint64_t serial;  // creation order: new clips start in the order they were placed
     const swf::Timeline* timeline = nullptr;  // sprites and the root
     Clip* parent = nullptr;
 
@@ -43,7 +46,7 @@ public:
     std::vector<swf::Filter> filters;
     bool cacheAsBitmap = false;
     std::unique_ptr<Drawing> drawing;  // what scripts drew, under the children
-    bool scripted = false;  // created by script: timeline rebuilds leave it alone
+    bool scripted = false;             // created by script: timeline rebuilds leave it alone
 
     int frame = 0;  // 0-based
     bool playing = true;
@@ -58,6 +61,12 @@ public:
 
     int frameCount() const { return timeline ? int(timeline->frames.size()) : 1; }
     bool isTimeline() const { return timeline != nullptr; }
+
+private:
+    static uint64_t nextSerial() {
+        static std::atomic<uint64_t> counter{0};  // players on several threads create clips
+        return ++counter;
+    }
 };
 
 }  // namespace tavo::movie

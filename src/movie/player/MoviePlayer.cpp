@@ -25,11 +25,11 @@ Clip::Kind kindOf(const swf::Character& c) {
     return std::visit(V{}, c);
 }
 
-// Sprites nest at most this deep; deeper placements are ignored (a sprite placing itself).
-constexpr int kMaxNesting = 32;
 // The pending entry that runs a registered class's constructor on a starting clip.
 constexpr const char* kConstructor = "constructor";
 
+// Sprites nest at most this deep; deeper placements are ignored (a sprite placing itself).
+constexpr int kMaxNesting = 32;
 
 int nesting(const Clip& c) {
     int n = 0;
@@ -248,6 +248,9 @@ void MoviePlayer::runInitAction(const swf::InitAction& init) {
 
 void MoviePlayer::startClip(Clip& clip) {
     clip.started = true;
+    if (clip.object && vm_->registeredClass(clip.characterId)) {
+        pending_.push_back({clip.object, {}, kConstructor});
+    }
     clip.frame = 0;
     runFrameTags(clip, 0, true);
     queueClipEvent(clip, swf::ClipAction::Load);
@@ -273,9 +276,24 @@ void MoviePlayer::queueClipEvent(Clip& clip, uint32_t event) {
 }
 
 void MoviePlayer::startNewChildren(Clip& clip) {
+    // in the order they were placed, not by depth; a starting clip may remove later ones
+    std::vector<Clip*> fresh;
     for (auto& [depth, child] : clip.children) {
         if (child->isTimeline() && !child->started) {
-            startClip(*child);
+            fresh.push_back(child.get());
+        }
+    }
+    std::sort(fresh.begin(), fresh.end(), [](Clip* a, Clip* b) { return a->serial < b->serial; });
+    std::vector<uint64_t> serials;
+    for (Clip* c : fresh) {
+        serials.push_back(c->serial);
+    }
+    for (uint64_t serial : serials) {
+        for (auto& [depth, child] : clip.children) {
+            if (child->serial == serial && !child->started) {
+                startClip(*child);
+                break;
+            }
         }
     }
 }
@@ -290,9 +308,6 @@ void MoviePlayer::advance(Clip& clip) {
     }
     for (Clip* child : existing) {
         if (clip.children.count(child->depth) && clip.children[child->depth].get() == child) {
-    if (clip.object && vm_->registeredClass(clip.characterId)) {
-        pending_.push_back({clip.object, {}, kConstructor});
-    }
             advance(*child);
         }
     }
