@@ -51,6 +51,36 @@ TEST(OperatorFuzz, FixedSeeds) {
     }
 }
 
+// Every fault the fuzzer found, as the shortest sequence it shrank to. The first ones were
+// found on the draw screen before it had one owner of the draw state and a durable save.
+struct KnownFault {
+    const char* name;
+    const char* steps;
+};
+constexpr KnownFault kKnownFaults[] = {
+    {"a draw is on disk when the symbols stop", "Space:325438704"},
+    {"a draw through the mouse is on disk at once", "Click:3135529953"},
+    {"no draw behind a settings window opened while the symbols were placed",
+     "SettingsClose:2700106745 CtrlS:3630971395 Space:2568520142"},
+    {"the next level after closing the settings window fills from its first row",
+     "Space:2624708010 SettingsClose:1243834698 Click:2468257275"},
+    {"the next level after a deleted level fills from its first row",
+     "Click:635708699 LevelDelete:392637212 SettingsClose:2135696318 Click:2636542199"},
+    {"the first level after a reset fills from its first row",
+     "Space:325827761 SettingsReset:442728953 Space:800473655"},
+    {"leaving design mode, a deleted level and a reset keep the rows right",
+     "LevelDelete:954492756 SettingsClose:3933830787 LeaveDesign:1373670965 Space:4202328729 "
+     "Space:387791926 SettingsReset:1836813907 Click:560693064 Space:3858007433"},
+};
+
+TEST(OperatorFuzz, KnownFaults) {
+    for (const KnownFault& fault : kKnownFaults) {
+        const Outcome outcome = runSteps(parseSteps(fault.steps));
+        EXPECT_EQ(outcome.failedAt, -1)
+            << fault.name << ": step " << outcome.failedAt << ": " << outcome.failure;
+    }
+}
+
 // TAVO_FUZZ_STEPS="Space:0 CtrlS:5 ..." replays a printed sequence.
 TEST(OperatorFuzz, Replay) {
     const char* steps = std::getenv("TAVO_FUZZ_STEPS");
