@@ -1,5 +1,6 @@
 #include "app/PlaySym.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -14,6 +15,16 @@
 #include "platform/Messages.h"
 
 namespace tavo {
+
+namespace {
+
+// Shown once the message being handled is done: a modal box inside a handler would run the
+// message queue again from its own event loop.
+void showLater(QObject* context, const char* text) {
+    QTimer::singleShot(0, context, [text] { showMessage(text); });
+}
+
+}  // namespace
 
 PlaySym::PlaySym(QWidget* owner) : QObject(nullptr), owner_(owner) {}
 
@@ -209,11 +220,11 @@ void PlaySym::build() {
     } else if (!LayoutUsable(level().symbol, n, d)) {
         // Ending here would end every start the same way, before the settings where the
         // cause can be mended are reachable.
-        showMessage(kFallbackLayoutMessage);
+        showLater(owner_, kFallbackLayoutMessage);
         autoLayout();
     }
     if (!LayoutUsable(level().symbol, n, d)) {
-        showMessage(kNoLayoutMessage);
+        showLater(owner_, kNoLayoutMessage);
     }
     for (int r = 0; r < n; ++r) {
         for (int b = 0; b < d; ++b) {

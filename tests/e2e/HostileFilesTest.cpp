@@ -121,8 +121,9 @@ public:
         if (!running()) {
             return {};
         }
-        return xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId()),
-                        "--name", title})
+        // --all: the pid and the name, not either (another program's windows have the name).
+        return xdotool({"search", "--all", "--onlyvisible", "--pid",
+                        QString::number(process_.processId()), "--name", title})
             .split('\n', Qt::SkipEmptyParts);
     }
 
