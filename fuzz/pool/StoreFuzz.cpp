@@ -4,7 +4,8 @@
 //
 // Beyond not crashing: the mark scanner fed in uneven blocks must find the same records as
 // a plain reading of the format over the whole data, after a re-index every record must
-// read back without damage, and a record appended after it must read back unchanged.
+// read back without damage, a record appended after it must read back unchanged, and a
+// data.dat without any record is kept as data.dat.bad byte for byte.
 
 #include <unistd.h>
 
@@ -107,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkScanner(data + 3, size - 3, data[0]);
     const std::string& dir = workDir();
     std::size_t indexLength = std::min<std::size_t>(data[1] | data[2] << 8, size - 3);
+    std::filesystem::remove(dir + "/data.dat.bad");
+    std::filesystem::remove(dir + "/index.dat.bad");
     writeFile(dir + "/index.dat", data + 3, indexLength);
     writeFile(dir + "/data.dat", data + 3 + indexLength, size - 3 - indexLength);
 
@@ -119,9 +122,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tavo::NuFileDeal store(1);
         store.SetDirectory(dir);
         store.SetStatus(&status);
-        store.SetExitHook([&damage] { ++damage; });
+        store.SetReportSink([&damage](const tavo::StoreReport& report) {
+            damage += report.problem == tavo::StoreProblem::Damaged;
+        });
         if (store.Open() != 1) {
             return 0;
+        }
+        // Bytes without a record are kept aside whole, never cut or appended to.
+        if (std::filesystem::exists(dir + "/data.dat.bad")) {
+            FILE* f = std::fopen((dir + "/data.dat.bad").c_str(), "rb");
+            std::string kept;
+            for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) {
+                kept.push_back(static_cast<char>(c));
+            }
+            if (f != nullptr) {
+                std::fclose(f);
+            }
+            check(kept == std::string(reinterpret_cast<const char*>(data + 3 + indexLength),
+                                      size - 3 - indexLength),
+                  "unreadable data.dat moved aside whole");
         }
         std::uint32_t count = store.GetCount();
         for (std::uint32_t k = 0; k < count && k < 64; ++k) {
