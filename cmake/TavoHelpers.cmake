@@ -1,11 +1,5 @@
 # Small helpers shared by the folder CMakeLists files.
 
-function(tavo_add_subdirectory_if_present dir)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
-endfunction()
-
 # tavo_add_gtest(NAME name SOURCES ... LIBS ... [GUI])
 # One test binary registered as one CTest test. GUI tests run on the offscreen platform.
 function(tavo_add_gtest)

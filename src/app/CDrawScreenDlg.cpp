@@ -38,11 +38,9 @@
 #include "present/LevelSounds.h"
 #include "present/ScreenNote.h"
 #include "present/design/LevelEntries.h"
-#ifdef TAVO_HAVE_SETTINGS
 #include "settings/CSettingsDlg.h"
 #include "settings/CWaitDlg.h"
 #include "settings/ResetBackup.h"
-#endif
 
 namespace tavo {
 
@@ -202,16 +200,12 @@ void CDrawScreenDlg::resolveStartupSymbol() {
 }
 
 void CDrawScreenDlg::withWaitWindow(const std::function<void()>& work) {
-#ifdef TAVO_HAVE_SETTINGS
     runWithWaitWindow(this, [&](const WaitProgress& progress) {
         std::lock_guard lock(store_.accessLock());
         store_.SetProgress(progress);
         work();
         store_.SetProgress({});
     });
-#else
-    work();
-#endif
 }
 
 void CDrawScreenDlg::openStore() {
@@ -422,7 +416,6 @@ void CDrawScreenDlg::showWinners() {
 }
 
 void CDrawScreenDlg::openSettings() {
-#ifdef TAVO_HAVE_SETTINGS
     if (settings_) {
         return;
     }
@@ -445,7 +438,6 @@ void CDrawScreenDlg::openSettings() {
     dialog->installEventFilter(this);  // each time it shows: detachBoard
     dialog->show();
     setEnabled(false);
-#endif
 }
 
 void CDrawScreenDlg::reset() {

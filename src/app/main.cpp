@@ -7,9 +7,7 @@
 
 #include "app/CDrawScreenDlg.h"
 #include "app/StartupChecks.h"
-#ifdef TAVO_HAVE_DESIGN
 #include "layout/DesignMode.h"
-#endif
 #include "platform/MessageService.h"
 #include "platform/ProgramLock.h"
 #include "platform/QtMessageService.h"
@@ -50,10 +48,8 @@ int main(int argc, char** argv) {
     }
 
     tavo::CDrawScreenDlg screen(programDir);
-#ifdef TAVO_HAVE_DESIGN
     tavo::layout::DesignMode design(screen);
     screen.setDesignModeHandler(&design);
-#endif
     screen.Initialize();
     return app.exec();
 }

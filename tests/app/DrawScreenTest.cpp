@@ -372,7 +372,6 @@ TEST_F(DrawScreenTest, SettingsClosedWithLongerNumbersRelaysEveryLevel) {
     EXPECT_EQ(screen->currentLevel().symbol.layoutValid, 1);
 }
 
-#ifdef TAVO_HAVE_SETTINGS
 TEST_F(DrawScreenTest, SettingsWindowOpensOnceAndReportsItsClosing) {
     start();
     QTest::keyClick(screen.get(), Qt::Key_S, Qt::ControlModifier);
@@ -415,7 +414,6 @@ TEST_F(DrawScreenTest, BoardOutlivesLevelsReplacedInTheSettingsWindow) {
     EXPECT_EQ(screen->board()->Level(), screen->status().levels[0].get());
     screen->board()->repaint();
 }
-#endif
 
 TEST_F(DrawScreenTest, ReadyOnlyAfterTheLastPlacementAskedFor) {
     start();

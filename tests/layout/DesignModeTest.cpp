@@ -293,7 +293,6 @@ TEST_F(DesignModeTest, PlacingTheBoardAndItsNumbersArea) {
     EXPECT_EQ(design_->openDialogs(), 0);
 }
 
-#ifdef TAVO_HAVE_SETTINGS
 // The settings window deletes the level on screen, then asks for design mode: the switch
 // into design mode must not read the deleted level (AddressSanitizer catches it if it does).
 TEST_F(DesignModeTest, EnteringFromTheSettingsWindowAfterTheShownLevelWasDeleted) {
@@ -322,7 +321,6 @@ TEST_F(DesignModeTest, EnteringFromTheSettingsWindowAfterTheShownLevelWasDeleted
     ASSERT_NE(design_->mainTool(), nullptr);
     EXPECT_EQ(&screen_->currentLevel(), screen_->status().levels[0].get());
 }
-#endif
 
 }  // namespace
 }  // namespace tavo::layout
