@@ -374,6 +374,26 @@ std::uint32_t NuFileDeal::ScanNumbers(std::uint32_t& count, std::string& charSet
     return longest;
 }
 
+bool NuFileDeal::keepCopy(std::uint64_t size) {
+    StoreFile copy;
+    if (!copy.open(pathOf("data.dat.bad"), StoreFile::Mode::CreateOrTruncate)) {
+        report(StoreProblem::DataFile, copy.lastError());
+        return false;
+    }
+    Progress progress(progress_, size);
+    std::uint64_t at = 0;
+    if (!copyRange(copy, at, 0, size, progress) || !copy.close()) {
+        report(StoreProblem::DataFile,
+               copy.lastError() != 0 ? copy.lastError() : data_.lastError());
+        return false;
+    }
+    pool::syncDirectory(directory_);
+    report(StoreProblem::MovedAside, 0,
+           "The end of the number file data.dat holds no number this program can read. A copy "
+           "of the whole file was kept as data.dat.bad before that end was cut off.");
+    return true;
+}
+
 bool NuFileDeal::prepareAppend(std::uint64_t& position) {
     std::uint64_t size = 0;
     if (!data_.size(size)) {
@@ -383,8 +403,14 @@ bool NuFileDeal::prepareAppend(std::uint64_t& position) {
     if (size > 0 && appendEnd_ == 0 && !moveAsideUnreadable()) {  // never cut a whole file
         return false;
     }
-    if (size > appendEnd_ && appendEnd_ > 0 && !data_.truncate(appendEnd_)) {
-        report(StoreProblem::DataFile, data_.lastError());  // a torn append is cut off above
+    // A torn append is cut off; a tail longer than any record is something else and is
+    // kept in a copy first.
+    const bool tornTail = size > appendEnd_ && appendEnd_ > 0;
+    if (tornTail && size - appendEnd_ > pool::kMaxRecordLength && !keepCopy(size)) {
+        return false;
+    }
+    if (tornTail && !data_.truncate(appendEnd_)) {
+        report(StoreProblem::DataFile, data_.lastError());
         return false;
     }
     if (appendEnd_ == 0) {

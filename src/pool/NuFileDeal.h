@@ -137,6 +137,8 @@ private:
     bool openFiles();
     bool indexMatchesData();
     bool moveAsideUnreadable();
+    // Copies data.dat to data.dat.bad before bytes that are no torn append are cut off.
+    bool keepCopy(std::uint64_t size);
     // false, with index.dat untouched, when keepWithoutRecords and data.dat holds bytes but
     // not one record.
     bool rebuildIndex(bool keepWithoutRecords);

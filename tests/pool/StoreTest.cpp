@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "model/ModelBounds.h"
 #include "platform/MessageService.h"
@@ -419,6 +420,27 @@ TEST_F(StoreTest, DataWithoutAnyRecordIsMovedAsideNeverAppendedTo) {
     EXPECT_EQ(store.GetCount(), 100u);  // afresh, as a store that was empty
     EXPECT_TRUE(store.AddNumber("A1", ""));
     EXPECT_EQ(readFile(dir.file("data.dat.bad")), reencoded);
+}
+
+TEST_F(StoreTest, ATailLongerThanAnyRecordIsCopiedAsideBeforeItIsCut) {
+    const std::string good = rec("1") + rec("2");
+    const std::string tail(pool::kMaxRecordLength + 1, 'x');
+    openWith(good + tail);
+    ASSERT_TRUE(store.AddNumber("3", ""));
+    EXPECT_EQ(data(), good + rec("3"));
+    EXPECT_EQ(readFile(dir.file("data.dat.bad")), good + tail);
+    ASSERT_EQ(messages.texts().size(), 1u);
+
+    // A torn append, shorter than one record, is cut without a copy.
+    std::filesystem::remove(dir.file("data.dat.bad"));
+    messages.clear();
+    store.Close();
+    writeFile(dir.file("data.dat"), data() + "4\xFD\xBA");
+    ASSERT_EQ(store.Open(), 1);
+    ASSERT_TRUE(store.AddNumber("5", ""));
+    EXPECT_EQ(data(), good + rec("3") + rec("5"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data.dat.bad")));
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 }  // namespace
