@@ -137,10 +137,18 @@ QString RunningTavo::waitForWindow(int milliseconds) {
     return {};
 }
 
-QStringList RunningTavo::otherWindows() const {
-    QStringList ids = visibleWindows();
-    ids.removeAll(window_);
-    return ids;
+QString RunningTavo::waitForOtherWindow(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds && process_.state() == QProcess::Running) {
+        QStringList ids = visibleWindows();
+        ids.removeAll(window_);
+        if (!ids.isEmpty()) {
+            return ids.first();
+        }
+        QThread::msleep(50);
+    }
+    return {};
 }
 
 void RunningTavo::keys(std::initializer_list<const char*> names, int pauseMs) {
@@ -155,10 +163,28 @@ void RunningTavo::keysTo(const QString& window, std::initializer_list<const char
         xdotool({"windowactivate", window});
         QThread::msleep(100);
     }
+    fprintf(stderr, "DEBUGEVENT target=%s active=%s focus=%s\n", qPrintable(QString::number(window.toULongLong())), qPrintable(xdotool({"getactivewindow"})), qPrintable(xdotool({"getwindowfocus"})));
     for (const char* name : names) {
         xdotool({"key", "--window", window, name});
         QThread::msleep(pauseMs);
     }
+}
+
+bool RunningTavo::closeWith(const QString& window, const char* key) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        keysTo(window, {key}, 0);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) {
+            if (!visibleWindows().contains(window)) {
+                // no window manager hands the keyboard back to the draw screen
+                xdotool({"windowfocus", "--sync", window_});
+                return true;
+            }
+            QThread::msleep(50);
+        }
+    }
+    return false;
 }
 
 void RunningTavo::killHard() {

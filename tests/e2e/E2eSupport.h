@@ -71,12 +71,15 @@ public:
 
     // The draw screen's window once it is mapped, or "" after the time-out.
     QString waitForWindow(int milliseconds = 30000);
-    // The program's visible windows other than the draw screen (its message boxes).
-    QStringList otherWindows() const;
+    // The first visible window of the program other than the draw screen (a message box),
+    // or "" after the time-out.
+    QString waitForOtherWindow(int milliseconds);
     // Sends keys to the draw screen and gives it time to handle them.
     void keys(std::initializer_list<const char*> names, int pauseMs = 400);
     // Sends keys to another window of the program.
     void keysTo(const QString& window, std::initializer_list<const char*> names, int pauseMs = 400);
+    // Presses `key` in a window of the program until it closes; false if it stays.
+    bool closeWith(const QString& window, const char* key);
     bool waitForExit(int milliseconds = 15000) { return process_.waitForFinished(milliseconds); }
     int exitCode() const { return process_.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return process_.exitStatus(); }

@@ -1,15 +1,18 @@
 // The real program under Xvfb: a fresh program directory with the default files, a scheme
 // with two ordinary levels, the draw run with the keyboard, Quit, and the files it leaves;
-// and a kill right after a draw that must not lose the winner. Needs TAVO_DISPLAY
+// a kill right after a draw that must not lose the winner; a directory that becomes
+// read-only under the running program. Needs TAVO_DISPLAY
 // (scripts/with-services.sh) and xdotool; skipped otherwise. The start-up check without a
 // display needs neither.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +99,82 @@ TEST_F(EndToEndTest, KilledRightAfterADrawKeepsTheWinner) {
     }
     Saved saved(dir);
     EXPECT_EQ(saved.taken(1), 2) << "the next start goes on with the same level";
+}
+
+// Gives the program directory and its files to `user`.
+void handOver(const ProgramDir& dir, uid_t user) {
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        ASSERT_EQ(::chown(e.path().c_str(), user, user), 0);
+    }
+    ASSERT_EQ(::chown(dir.path().c_str(), user, user), 0);
+}
+
+// A read-only directory: no save can create its temporary file.
+void setDirWritable(const ProgramDir& dir, bool writable) {
+    fs::permissions(dir.path(), fs::perms::owner_write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove);
+}
+
+// Closes the message box a failed save puts up; false when none came.
+bool dismissMessage(RunningTavo& tavo, int milliseconds = 4000) {
+    const QString box = tavo.waitForOtherWindow(milliseconds);
+    if (box.isEmpty()) {
+        return false;
+    }
+    EXPECT_TRUE(tavo.closeWith(box, "Return")) << "the message box does not close";
+    return true;
+}
+
+// The program as an ordinary user (root passes every permission check) on a directory that
+// becomes read-only after the first draw: the later draws and Quit cannot create their
+// files, each puts up a message, Quit still ends the program, and the restart keeps every
+// winner the disk held. The texts of the messages are checked on the offscreen platform
+// (tests/app/ReadOnlyDirTest.cpp).
+TEST_F(EndToEndTest, ReadOnlyDirectoryReportsEveryFailedSaveAndQuits) {
+    ProgramDir dir;
+    writeScheme(dir, {{"First prize", 5, 4}});
+    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+    if (user) {
+        handOver(dir, *user);
+    }
+    {
+        RunningTavo tavo(dir, user);
+        ASSERT_FALSE(tavo.waitForWindow().isEmpty());
+        drawOne(tavo, dir, 1);
+        setDirWritable(dir, false);
+        for (int draw = 2; draw <= 4; ++draw) {
+            // four rows: each Space stops the next one. A Space that came while the closed
+            // box still held the keyboard is given again.
+            tavo.keys({"space"}, 0);
+            const bool shown =
+                dismissMessage(tavo, 2500) || (tavo.keys({"space"}, 0), dismissMessage(tavo));
+            EXPECT_TRUE(shown) << "draw " << draw << " failed silently";
+        }
+        tavo.keys({"ctrl+q"}, 0);
+        int quitMessages = 0;
+        QElapsedTimer clock;
+        clock.start();
+        bool ended = false;
+        while (!ended && clock.elapsed() < 20000) {
+            ended = tavo.waitForExit(100);
+            quitMessages += !ended && dismissMessage(tavo, 500);
+        }
+        EXPECT_GE(quitMessages, 1) << "the save at Quit failed silently";
+        ASSERT_TRUE(ended) << "Quit did not end the program";
+        EXPECT_EQ(tavo.exitCode(), 0);
+    }
+    const std::set<std::string> onDisk = savedWinnerLines(dir);
+    EXPECT_FALSE(onDisk.empty()) << "the first winner was lost";
+    setDirWritable(dir, true);
+    {
+        RunningTavo again(dir, user);
+        ASSERT_FALSE(again.waitForWindow().isEmpty());
+        again.keys({"ctrl+q"});
+        ASSERT_TRUE(again.waitForExit());
+    }
+    const std::set<std::string> kept = savedWinnerLines(dir);
+    EXPECT_TRUE(std::includes(kept.begin(), kept.end(), onDisk.begin(), onDisk.end()))
+        << "the restart lost winners that were on disk";
 }
 
 // Without any display the start ends at once with the historical platform message, exit code
