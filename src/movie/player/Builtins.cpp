@@ -6,6 +6,7 @@
 #include "movie/player/Avm1.h"
 #include "movie/player/Builtins.h"
 #include "movie/player/Clip.h"
+#include "movie/player/BitmapApi.h"
 #include "movie/player/ClipApi.h"
 #include "movie/player/ColorApi.h"
 #include "movie/player/DrawingApi.h"
@@ -280,6 +281,7 @@ void installGlobals(Avm1& vm) {
     installDrawingApi(vm);
     installClipApi(vm);
     installColorApi(vm);
+    installBitmapApi(vm);
 }
 
 }  // namespace tavo::movie

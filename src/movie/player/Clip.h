@@ -8,6 +8,7 @@
 #include <string>
 
 #include "movie/player/DisplayList.h"
+#include "movie/player/BitmapPixels.h"
 #include "movie/player/Drawing.h"
 #include "movie/player/Object.h"
 #include "movie/swf/SwfTypes.h"
@@ -46,6 +47,7 @@ public:
     std::vector<swf::Filter> filters;
     bool cacheAsBitmap = false;
     std::unique_ptr<Drawing> drawing;  // what scripts drew, under the children
+    std::shared_ptr<BitmapPixels> pixels;  // a BitmapData attached by script
     bool scripted = false;             // created by script: timeline rebuilds leave it alone
 
     int frame = 0;  // 0-based

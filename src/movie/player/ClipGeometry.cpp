@@ -96,6 +96,12 @@ Box characterBounds(const swf::Character& c, const swf::Movie& movie, int depth)
 }
 
 Box boundsIn(const Clip& clip, const swf::Movie& movie, const swf::Matrix& to, int depth) {
+    if (clip.pixels) {
+        Box b;
+        b.add(0, 0);
+        b.add(clip.pixels->image.width() * 20.0, clip.pixels->image.height() * 20.0);
+        return b.mapped(to);
+    }
     if (clip.kind != Clip::Kind::Sprite) {
         return clip.character ? characterBounds(*clip.character, movie, 0).mapped(to) : Box();
     }

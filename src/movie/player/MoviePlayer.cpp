@@ -586,6 +586,15 @@ Clip* MoviePlayer::duplicateClip(Clip& source, const std::string& name, int dept
     return made;
 }
 
+void MoviePlayer::attachBitmap(Clip& parent, std::shared_ptr<BitmapPixels> pixels, int depth) {
+    auto clip = std::make_unique<Clip>(Clip::Kind::Bitmap, nullptr, 0);
+    clip->parent = &parent;
+    clip->depth = depth;
+    clip->scripted = true;
+    clip->pixels = std::move(pixels);
+    parent.children[depth] = std::move(clip);
+}
+
 void MoviePlayer::swapDepths(Clip& clip, int depth) {
     if (!clip.parent || clip.depth == depth) {
         return;
@@ -698,6 +707,16 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
                 out.push_back(std::move(item));
                 break;
             }
+            case Clip::Kind::Bitmap:
+                if (child.pixels) {
+                    DisplayItem shown{DisplayItem::Kind::Draw, child.pixels->snapshot().get(), cm,
+                                      ccx};
+                    shown.owned = child.pixels->snapshot();
+                    shown.revision = child.pixels->revision();
+                    out.push_back(std::move(shown));
+                    break;
+                }
+                [[fallthrough]];
             default:
                 out.push_back({DisplayItem::Kind::Draw, child.character, cm, ccx, child.ratio});
                 break;

@@ -83,6 +83,7 @@ public:
     Clip* clip = nullptr;
 
     bool marked = false;
+    std::shared_ptr<void> host;  // native data of built-in classes (a BitmapData's pixels)
 
     Property* find(const std::string& name, bool caseInsensitive);
     const Property* find(const std::string& name, bool caseInsensitive) const {
