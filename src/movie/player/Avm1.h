@@ -35,6 +35,8 @@ public:
     void run(const swf::DoAction& code, Object* clipObject);
     // Calls the clip's event method (onEnterFrame, onLoad...) when it has one.
     void runMethod(Object* clipObject, const char* name);
+    // The object of target's prototype chain that holds the property, if any.
+    Object* holderOf(const Value& target, const std::string& name);
     Object* makeClipObject(Clip& clip);
     // Object.registerClass: clips of the exported symbol get the class's prototype and run its
     // constructor when they start.
@@ -215,7 +217,6 @@ private:
     // home: the object that held the function (its class's prototype), which super starts above
     Value callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target,
                        Object* home = nullptr);
-    Object* holderOf(const Value& target, const std::string& name);
     void setPrototype(Object* o, const Value& proto);
     Value makeSuper(const Value& self, Object* home);
     Value construct(const Value& ctor, std::vector<Value>& args);

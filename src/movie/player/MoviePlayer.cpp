@@ -270,7 +270,7 @@ void MoviePlayer::queueClipEvent(Clip& clip, uint32_t event) {
     const char* method = event == swf::ClipAction::Load         ? "onLoad"
                          : event == swf::ClipAction::EnterFrame ? "onEnterFrame"
                                                                 : nullptr;
-    if (method && clip.kind == Clip::Kind::Sprite) {
+    if (method && clip.kind == Clip::Kind::Sprite && vm_->holderOf(Value(clip.object), method)) {
         pending_.push_back({clip.object, {}, method});
     }
 }
