@@ -167,8 +167,20 @@ void installBitmapData(Avm1& vm, Object* display) {
                      Value at = argAt(args, 2);
                      QPoint to(int(number(vm, at, "x")), int(number(vm, at, "y")));
                      QImage part = src->image.copy(from);  // the source may be this bitmap
+                     // mergeAlpha lays the source over the pixels; otherwise it replaces them,
+                     // and an opaque bitmap takes only the colours
+                     bool merge = vm.toBool(argAt(args, 5));
+                     if (!merge && !p.transparent) {
+                         for (int y = 0; y < part.height(); ++y) {
+                             auto* row = reinterpret_cast<QRgb*>(part.scanLine(y));
+                             for (int x = 0; x < part.width(); ++x) {
+                                 row[x] = qUnpremultiply(row[x]) | 0xff000000u;
+                             }
+                         }
+                     }
                      QPainter painter(&p.image);
-                     painter.setCompositionMode(QPainter::CompositionMode_Source);
+                     painter.setCompositionMode(merge ? QPainter::CompositionMode_SourceOver
+                                                      : QPainter::CompositionMode_Source);
                      painter.drawImage(to, part);
                      painter.end();
                      p.changed();
