@@ -86,7 +86,9 @@ void DrawController::StopRow(int row, const std::vector<int>& frames) {
 
 void DrawController::WinnersComplete() {
     if (status_.options.autoOutput) {
-        WriteWinnersFile(status_, store_);
+        if (const TextFileResult written = WriteWinnersFile(status_, store_); !written) {
+            showMessage(written.failure, MsgButtons::Ok, MsgIcon::Error);
+        }
     }
 }
 

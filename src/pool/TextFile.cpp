@@ -6,21 +6,19 @@
 #include <span>
 
 #include "model/FileIO.h"
-#include "platform/MessageService.h"
 
 namespace tavo {
 
-bool SaveTextFile(const std::string& path, const std::string& text) {
+TextFileResult SaveTextFile(const std::string& path, const std::string& text) {
     errno = 0;
     std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(text.data()),
                                       text.size());
     if (WriteFileAtomically(path, raw) == WriteResult::Ok) {
-        return true;
+        return {true, {}};
     }
     int err = errno;
     std::string reason = err != 0 ? std::string(": ") + std::strerror(err) : std::string(".");
-    showMessage("Cannot write the file \"" + path + "\"" + reason, MsgButtons::Ok, MsgIcon::Error);
-    return false;
+    return {false, "Cannot write the file \"" + path + "\"" + reason};
 }
 
 }  // namespace tavo

@@ -107,7 +107,7 @@ std::string WinnersFileText(const TavoStatus& status, NuFileDeal& store) {
     return text;
 }
 
-bool WriteWinnersFile(const TavoStatus& status, NuFileDeal& store) {
+TextFileResult WriteWinnersFile(const TavoStatus& status, NuFileDeal& store) {
     std::string path = ResolveFilePath(status.programDir, status.options.autoOutputFile);
     return SaveTextFile(path, WinnersFileText(status, store));
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pool/TextFile.h"
+
 namespace tavo {
 
 class NuFileDeal;
@@ -39,7 +41,7 @@ std::string FormatWinnersText(const std::vector<WinnerRow>& rows);
 std::string WinnersFileText(const TavoStatus& status, NuFileDeal& store);
 
 // Rewrites the automatic winners file (options.autoOutputFile resolved against the program
-// directory) with WinnersFileText, atomically. false after a message when it fails.
-bool WriteWinnersFile(const TavoStatus& status, NuFileDeal& store);
+// directory) with WinnersFileText, atomically; the failure for the caller to show.
+TextFileResult WriteWinnersFile(const TavoStatus& status, NuFileDeal& store);
 
 }  // namespace tavo

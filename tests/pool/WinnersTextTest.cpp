@@ -69,7 +69,10 @@ TEST_F(WinnersTextTest, VoidedWinnerIsStruckThroughInBothTexts) {
     EXPECT_EQ(rows[1].level, 1);
     EXPECT_EQ(rows[1].index, 0u);
     EXPECT_FALSE(rows[0].voided);
-    const std::string struck = "1\xCC\xB6" "0\xCC\xB6" "1\xCC\xB6";
+    const std::string struck =
+        "1\xCC\xB6"
+        "0\xCC\xB6"
+        "1\xCC\xB6";
     EXPECT_EQ(StruckThrough("101"), struck);
     EXPECT_EQ(StruckThrough("\xE5\xBC\xA0"), "\xE5\xBC\xA0\xCC\xB6");
     EXPECT_NE(FormatWinnersText(rows).find(struck), std::string::npos);
@@ -97,9 +100,10 @@ TEST_F(WinnersTextTest, AutomaticFileHasItsOwnLayoutAndIsReplacedWhole) {
 
 TEST_F(WinnersTextTest, UnwritableFileIsReportedAndLeavesNoTrace) {
     status.options.autoOutputFile = "missing/WinningNumbers.txt";
-    EXPECT_FALSE(WriteWinnersFile(status, store));
-    ASSERT_EQ(messages.texts().size(), 1u);
-    EXPECT_NE(messages.texts()[0].find("missing/WinningNumbers.txt"), std::string::npos);
+    const TextFileResult result = WriteWinnersFile(status, store);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.failure.find("missing/WinningNumbers.txt"), std::string::npos);
+    EXPECT_TRUE(messages.texts().empty());  // the caller shows it
 }
 
 }  // namespace
