@@ -74,14 +74,28 @@ void Avm1::actionDefineLocal2(Context& ctx, Step& s) {
     }
 }
 
+namespace {
+
+// Flash Player takes nothing and gives undefined for a count no 32-bit integer holds.
+bool countInRange(double n) {
+    return n >= 0 && n <= 2147483647.0;
+}
+
+}  // namespace
+
 void Avm1::actionInitArray(Context& ctx, Step& s) {
-    std::vector<Value> items = popValues(ctx, popNumber(ctx));
-    ctx.push(Value(newArray(items)));
+    double n = popNumber(ctx);
+    ctx.push(countInRange(n) ? Value(newArray(popValues(ctx, n))) : Value());
 }
 
 void Avm1::actionInitObject(Context& ctx, Step& s) {
+    double n = popNumber(ctx);
+    if (!countInRange(n)) {
+        ctx.push(Value());
+        return;
+    }
     // a count beyond the values on the stack (a damaged block) takes only what is there
-    double n = std::min(popNumber(ctx), double(ctx.stack.size() / 2));
+    n = std::min(n, double(ctx.stack.size() / 2));
     Object* o = newObject();
     std::vector<std::pair<std::string, Value>> pairs;
     for (int i = 0; i < n; ++i) {
