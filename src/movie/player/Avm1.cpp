@@ -1017,8 +1017,8 @@ Value Avm1::compareLess(const Value& a, const Value& b) {
 }
 
 Value Avm1::add2(const Value& a, const Value& b) {
-    Value pb = toPrimitive(b);  // Flash converts the right operand first
-    Value pa = toPrimitive(a);
+    Value pa = toPrimitive(a);  // left first, as Flash Player calls their valueOf
+    Value pb = toPrimitive(b);
     if (pa.isString() || pb.isString()) {
         return Value(joined(toString(pa), toString(pb)));
     }

@@ -10,8 +10,9 @@
 namespace tavo::movie {
 
 void Avm1::actionAdd(Context& ctx, Step& s) {
-    double b = popNumber(ctx), a = popNumber(ctx);
-    ctx.push(Value(a + b));
+    Value b = ctx.pop(), a = ctx.pop();
+    double x = toNumber(a);  // left first, as Flash Player calls their valueOf
+    ctx.push(Value(x + toNumber(b)));
 }
 
 void Avm1::actionSubtract(Context& ctx, Step& s) {
