@@ -166,6 +166,10 @@ void RunningTavo::keysTo(const QString& window, std::initializer_list<const char
     fprintf(stderr, "DEBUGEVENT target=%s active=%s focus=%s\n", qPrintable(QString::number(window.toULongLong())), qPrintable(xdotool({"getactivewindow"})), qPrintable(xdotool({"getwindowfocus"})));
     for (const char* name : names) {
         xdotool({"key", "--window", window, name});
+        // Under a window manager the keys go to the focused window through XTEST; a program
+        // that quits on one takes its window away before xdotool releases them, and they stay
+        // down for the next program. Release them here.
+        xdotool({"keyup", name});
         QThread::msleep(pauseMs);
     }
 }
