@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -188,9 +187,3 @@ TEST_F(EndToEndTest, KillsAtRandomMomentsAfterSpaceLoseNoShownWinner) {
 
 }  // namespace
 }  // namespace tavo::test
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
