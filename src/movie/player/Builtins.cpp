@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "movie/player/Avm1.h"
+#include "movie/player/BitmapApi.h"
 #include "movie/player/Builtins.h"
 #include "movie/player/Clip.h"
-#include "movie/player/BitmapApi.h"
 #include "movie/player/ClipApi.h"
 #include "movie/player/ColorApi.h"
 #include "movie/player/DrawingApi.h"
@@ -239,33 +239,6 @@ void installFunctions(Avm1& vm) {
     Object* clip = vm.newNative([](Avm1&, Value, std::vector<Value>&) -> Value { return {}; });
     clip->props.push_back({"prototype", Value(vm.clipProto()), true});
     g->props.push_back({"MovieClip", Value(clip), true});
-
-    Object* math = vm.newObject();
-    g->props.push_back({"Math", Value(math), true});
-    auto unary = [&](const char* name, double (*f)(double)) {
-        method(vm, math, name, [f](Avm1& vm, Value, std::vector<Value>& a) -> Value {
-            return Value(f(vm.toNumber(arg(a, 0))));
-        });
-    };
-    unary("floor", [](double x) { return std::floor(x); });
-    unary("ceil", [](double x) { return std::ceil(x); });
-    unary("round", [](double x) { return std::floor(x + 0.5); });
-    unary("abs", [](double x) { return std::fabs(x); });
-    unary("sqrt", [](double x) { return std::sqrt(x); });
-    unary("sin", [](double x) { return std::sin(x); });
-    unary("cos", [](double x) { return std::cos(x); });
-    method(vm, math, "min", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
-        return Value(std::fmin(vm.toNumber(arg(a, 0)), vm.toNumber(arg(a, 1))));
-    });
-    method(vm, math, "max", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
-        return Value(std::fmax(vm.toNumber(arg(a, 0)), vm.toNumber(arg(a, 1))));
-    });
-    method(vm, math, "random", [](Avm1&, Value, std::vector<Value>&) -> Value {
-        static uint32_t seed = 2463534242u;
-        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-        return Value(double(seed) / 4294967296.0);
-    });
-    math->props.push_back({"PI", Value(M_PI), true});
 }
 
 }  // namespace
@@ -278,6 +251,7 @@ void installGlobals(Avm1& vm) {
     installStringMethods(vm);
     installFunctionMethods(vm);
     installGlobalFunctions(vm);
+    installMath(vm);
     installDrawingApi(vm);
     installClipApi(vm);
     installColorApi(vm);

@@ -22,5 +22,6 @@ void installArrayMethods(Avm1& vm);
 void installStringMethods(Avm1& vm);
 void installFunctionMethods(Avm1& vm);
 void installGlobalFunctions(Avm1& vm);
+void installMath(Avm1& vm);
 
 }  // namespace tavo::movie
