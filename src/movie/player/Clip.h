@@ -48,6 +48,8 @@ public:
     bool cacheAsBitmap = false;
     std::unique_ptr<Drawing> drawing;  // what scripts drew, under the children
     std::shared_ptr<BitmapPixels> pixels;  // a BitmapData attached by script
+    // a character made by script (createTextField), kept alive with every frame showing it
+    std::shared_ptr<const swf::Character> ownCharacter;
     bool scripted = false;             // created by script: timeline rebuilds leave it alone
 
     int frame = 0;  // 0-based

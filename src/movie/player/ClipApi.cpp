@@ -129,6 +129,22 @@ void installClipApi(Avm1& vm) {
         initialise(vm, made, argAt(args, 3));
         return objectOf(made);
     });
+    nativeMethod(vm, p, "createTextField", [](Avm1& vm, Value self, std::vector<Value>& args) {
+        Clip* c = clipOfSelf(self);
+        auto depth = depthArg(vm, argAt(args, 1));
+        if (!c || !depth) {
+            return Value();
+        }
+        // whole pixels, as Flash takes them
+        auto twips = [&](size_t i) {
+            return int32_t(std::clamp(vm.toInt32(argAt(args, i)), -5000000, 5000000) * 20);
+        };
+        int32_t x = twips(2), y = twips(3);
+        // a negative size counts as positive
+        swf::Rect box{x, x + std::abs(twips(4)), y, y + std::abs(twips(5))};
+        Clip* made = vm.player().createTextField(*c, vm.toString(argAt(args, 0)), *depth, box);
+        return objectOf(made);
+    });
     nativeMethod(vm, p, "duplicateMovieClip", [](Avm1& vm, Value self, std::vector<Value>& args) {
         Clip* c = clipOfSelf(self);
         auto depth = depthArg(vm, argAt(args, 1));

@@ -586,6 +586,27 @@ Clip* MoviePlayer::duplicateClip(Clip& source, const std::string& name, int dept
     return made;
 }
 
+Clip* MoviePlayer::createTextField(Clip& parent, const std::string& name, int depth,
+                                   const swf::Rect& box) {
+    // a script's field: no font of the movie (device text), 12 pixels, black, no box
+    swf::EditText e;
+    e.bounds = {0, box.width(), 0, box.height()};
+    e.color = swf::Rgba{0, 0, 0, 255};
+    auto character = std::make_shared<const swf::Character>(std::move(e));
+    auto clip = std::make_unique<Clip>(Clip::Kind::EditText, character.get(), 0);
+    clip->ownCharacter = std::move(character);
+    clip->object = vm_->makeClipObject(*clip);
+    clip->parent = &parent;
+    clip->depth = depth;
+    clip->name = name;
+    clip->scripted = true;
+    clip->matrix.tx = box.xMin;
+    clip->matrix.ty = box.yMin;
+    Clip* raw = clip.get();
+    parent.children[depth] = std::move(clip);
+    return raw;
+}
+
 void MoviePlayer::attachBitmap(Clip& parent, std::shared_ptr<BitmapPixels> pixels, int depth) {
     auto clip = std::make_unique<Clip>(Clip::Kind::Bitmap, nullptr, 0);
     clip->parent = &parent;
@@ -701,6 +722,7 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
             }
             case Clip::Kind::EditText: {
                 DisplayItem item{DisplayItem::Kind::Draw, child.character, cm, ccx};
+                item.owned = child.ownCharacter;
                 syncTextField(child);
                 item.text = child.text;
                 item.box = child.box;

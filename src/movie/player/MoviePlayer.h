@@ -83,6 +83,8 @@ public:
     Clip* duplicateClip(Clip& source, const std::string& name, int depth);
     // swapDepths: the clip moves to the depth, whatever was there takes the clip's old one.
     void swapDepths(Clip& clip, int depth);
+    // createTextField: an empty text field of the given box (twips) at the depth.
+    Clip* createTextField(Clip& parent, const std::string& name, int depth, const swf::Rect& box);
     // attachBitmap: a clip showing the pixels, replacing whatever was at the depth.
     void attachBitmap(Clip& parent, std::shared_ptr<BitmapPixels> pixels, int depth);
     void runPendingActions();
