@@ -268,8 +268,11 @@ void CDrawScreenDlg::SwitchLevel(int levelIndex, bool redoAll) {
     const int before = status_.currentLevelIndex;
     status_.SetCurrentLevel(levelIndex);
     if (status_.currentLevelIndex != before) {
-        AppendDrawJournal(programDir_, {JournalAction::LevelChange, currentLevel().base.name,
-                                        {}, {}, "the draw moves to this prize level"});
+        AppendDrawJournal(programDir_, {JournalAction::LevelChange,
+                                        currentLevel().base.name,
+                                        {},
+                                        {},
+                                        "the draw moves to this prize level"});
     }
     state.stopped = state.designMode;
     state.pendingStops = 0;
@@ -397,16 +400,18 @@ void CDrawScreenDlg::showWinners() {
     flags_.dialogOpen = true;
     CWinningNumbersDlg dialog(status_, store_, this);
     dialog.setClearedHandler([this, winners = status_.TotalTaken()] {
-        AppendDrawJournal(programDir_, {JournalAction::Clear, {}, {}, {},
+        AppendDrawJournal(programDir_, {JournalAction::Clear,
+                                        {},
+                                        {},
+                                        {},
                                         std::to_string(winners) +
                                             " winning numbers cleared in the winners list"});
         SwitchLevel(status_.FirstOpenLevel(), true);
     });
     dialog.setVoidedHandler([this](const WinnerRow& row) {
-        const std::string level =
-            row.level >= 0 && row.level < int(status_.levels.size())
-                ? status_.levels[std::size_t(row.level)]->base.name
-                : std::string();
+        const std::string level = row.level >= 0 && row.level < int(status_.levels.size())
+                                      ? status_.levels[std::size_t(row.level)]->base.name
+                                      : std::string();
         AppendDrawJournal(programDir_, {JournalAction::Void, level, row.number, row.info,
                                         "voided in the winners list: drawn again"});
         board_->update();
@@ -443,7 +448,10 @@ void CDrawScreenDlg::openSettings() {
 void CDrawScreenDlg::reset() {
     const int winners = status_.TotalTaken();
     if (ConfirmReset(status_)) {
-        AppendDrawJournal(programDir_, {JournalAction::Reset, {}, {}, {},
+        AppendDrawJournal(programDir_, {JournalAction::Reset,
+                                        {},
+                                        {},
+                                        {},
                                         "levels, layouts and " + std::to_string(winners) +
                                             " winning numbers reset after a backup"});
         Quit();

@@ -3,12 +3,12 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFont>
-#include <QItemSelectionModel>
 #include <QFileDialog>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>

@@ -97,8 +97,7 @@ void DrawController::Stop() {
         return;
     }
     state_.noDrawYet = false;
-    if (!state_.symbolsReady || state_.designMode || state_.stopped ||
-        !status_.hasCurrentLevel()) {
+    if (!state_.symbolsReady || state_.designMode || state_.stopped || !status_.hasCurrentLevel()) {
         return;
     }
     const int style = level().takeStyle.stopStyle;

@@ -79,7 +79,6 @@ public:
     std::vector<int> FramesOf(const std::string& number) const;
     int FrameOf(char c) const;
 
-
 private:
     GradeInfo& level() const;
     int rows() const;      // N, at least 1

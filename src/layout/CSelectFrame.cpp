@@ -76,8 +76,8 @@ void CSelectFrame::ApplyToTarget(const Rect& r) {
     target_->update();
     // The bulletin board follows its new rectangle; other targets ignore the message.
     const RECT placed = toRECT(inner);
-    TavoEvent resized(
-        Message{WM_BOARD_RESIZE, 0, 0, BoardRect{placed.left, placed.top, placed.right, placed.bottom}});
+    TavoEvent resized(Message{WM_BOARD_RESIZE, 0, 0,
+                              BoardRect{placed.left, placed.top, placed.right, placed.bottom}});
     QCoreApplication::sendEvent(target_, &resized);
 }
 

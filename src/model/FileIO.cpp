@@ -71,12 +71,9 @@ FileRead ReadWholeFile(const std::string& path, std::size_t limit) {
     return read;
 }
 
-namespace {
-
-// Marks the temporary files of a save, so that leftovers of a crash can be told apart.
-constexpr const char* kTemporaryMark = ".tavotmp-";
-
-bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
+bool WriteAllBytes(int fd, std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) {
@@ -93,6 +90,11 @@ bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
     }
     return true;
 }
+
+namespace {
+
+// Marks the temporary files of a save, so that leftovers of a crash can be told apart.
+constexpr const char* kTemporaryMark = ".tavotmp-";
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -120,7 +122,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::span<const std::ui
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
 
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
     if (!ok) {
         err = errno != 0 ? errno : EIO;
     }

@@ -44,6 +44,9 @@ struct FileRead {
 // The file's bytes; TooLarge (nothing allocated) when it holds more than limit bytes.
 FileRead ReadWholeFile(const std::string& path, std::size_t limit = kMaxSavedFileSize);
 
+// Writes every byte to fd, retrying short writes; false with errno set when it cannot.
+bool WriteAllBytes(int fd, std::span<const std::uint8_t> bytes);
+
 enum class WriteResult { Ok, CannotCreate, WriteFailed };
 
 // Writes a temporary file in the same directory, flushes it to disk and renames it over

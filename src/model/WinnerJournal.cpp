@@ -47,25 +47,6 @@ std::array<std::uint8_t, kHeaderSize> header(std::uint64_t base) {
     putU32(h.data() + 12, std::uint32_t(base >> 32));
     return h;
 }
-
-bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) {
-            continue;
-        }
-        if (w <= 0) {
-            if (w == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        p += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::uint64_t JournalBase(std::span<const std::uint8_t> schemeBytes) {
@@ -106,7 +87,7 @@ JournalError WinnerJournal::Append(int level, std::span<const std::uint32_t> ind
         putU32(p + 8, recordCheck(p));
         p += kRecordSize;
     }
-    if (!writeAll(fd_, bytes.data(), bytes.size()) || ::fdatasync(fd_) != 0) {
+    if (!WriteAllBytes(fd_, bytes) || ::fdatasync(fd_) != 0) {
         const int error = errno;
         // A partly written record would hide the ones after it: start again at the next
         // full save rather than append behind it.
@@ -141,5 +122,4 @@ std::vector<JournalDraw> WinnerJournal::Read(const std::string& path, std::uint6
     }
     return draws;
 }
-
 }  // namespace tavo

@@ -29,8 +29,8 @@ enum MessageCode : int {
     TM_LIST_SYMBOLS = 0x47E,
     UM_FORWARDED_INPUT = 0x47F,  // no reaction
     UM_RAISE_WINDOWS = 0x480,
-    WM_WAIT_WINDOW = 0x481,     // to the number store's wait window
-    UM_SYMBOLS_READY = 0x482,   // wParam 0 built, 1 placed
+    WM_WAIT_WINDOW = 0x481,    // to the number store's wait window
+    UM_SYMBOLS_READY = 0x482,  // wParam 0 built, 1 placed
 };
 
 class TavoStatus;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "model/FileIO.h"
 #include "pool/Csv.h"
 
 namespace tavo {
@@ -21,24 +22,6 @@ std::string localTime() {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;
 }
-
-bool writeAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) {
-            continue;
-        }
-        if (w <= 0) {
-            return false;
-        }
-        p += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
-
 }  // namespace
 
 const char* JournalActionName(JournalAction action) {
@@ -73,8 +56,9 @@ bool AppendDrawJournal(const std::string& programDir, const JournalEntry& entry,
     }
     text += CsvRecord({when.empty() ? localTime() : when, JournalActionName(entry.action),
                        entry.level, entry.number, entry.info, entry.detail});
-    const bool ok = writeAll(fd, text) && ::fdatasync(fd) == 0;
+    const bool ok =
+        WriteAllBytes(fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) &&
+        ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
-
 }  // namespace tavo
