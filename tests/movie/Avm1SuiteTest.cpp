@@ -18,17 +18,6 @@ using namespace tavo::movie::suite;
 
 namespace {
 
-std::set<std::string> readPassingList() {
-    std::set<std::string> names;
-    std::ifstream in(fs::path(TAVO_SOURCE_DIR) / "tests" / "movie" / "avm1-suite-passing.txt");
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '#') {
-            names.insert(line);
-        }
-    }
-    return names;
-}
-
 // A case's group: its own folder name up to the first '_' or digit ("array_sort" -> "array",
 // "xml2" -> "xml").
 std::string groupOf(const std::string& caseName) {
@@ -51,7 +40,7 @@ TEST(Avm1Suite, TraceCasesMatchTheReferenceOutput) {
     if (cases.empty()) {
         GTEST_SKIP() << "no suite folder at " << suiteDir();
     }
-    std::set<std::string> mustPass = readPassingList();
+    std::set<std::string> mustPass = readCaseList("avm1-suite-passing.txt");
     std::map<std::string, Tally> groups;
     Tally all;
     std::vector<std::string> passing;

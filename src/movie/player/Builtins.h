@@ -18,6 +18,10 @@ inline void method(Avm1& vm, Object* on, const char* name, NativeFn fn) {
     on->props.push_back({name, Value(vm.newNative(std::move(fn))), true});
 }
 
+// A position given by a script, negative counting from the end, clamped into [0, n]; an
+// undefined one is the fallback, NaN is 0.
+size_t relativePosition(Avm1& vm, const Value& v, size_t n, size_t fallback);
+
 void installArrayMethods(Avm1& vm);
 void installStringMethods(Avm1& vm);
 void installFunctionMethods(Avm1& vm);

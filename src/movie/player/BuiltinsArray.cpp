@@ -31,22 +31,6 @@ void assign(Avm1& vm, const Value& self, const std::vector<Value>& items) {
     vm.setMember(self, "length", Value(double(items.size())));
 }
 
-// A relative position (negative counts from the end) clamped into [0, n].
-size_t position(Avm1& vm, const Value& v, size_t n, size_t fallback) {
-    if (v.isUndefined()) {
-        return fallback;
-    }
-    double d = vm.toNumber(v);
-    if (std::isnan(d)) {
-        return 0;
-    }
-    d = std::trunc(d);
-    if (d < 0) {
-        d = std::max(0.0, double(n) + d);
-    }
-    return size_t(std::min(d, double(n)));
-}
-
 int compareValues(Avm1& vm, const Value& a, const Value& b, int flags, const Value& compare) {
     if (compare.isObject()) {
         std::vector<Value> args{a, b};
@@ -127,6 +111,21 @@ Value sortBy(Avm1& vm, const Value& self, const std::vector<Value>& keys, int fl
 
 }  // namespace
 
+size_t relativePosition(Avm1& vm, const Value& v, size_t n, size_t fallback) {
+    if (v.isUndefined()) {
+        return fallback;
+    }
+    double d = vm.toNumber(v);
+    if (std::isnan(d)) {
+        return 0;
+    }
+    d = std::trunc(d);
+    if (d < 0) {
+        d = std::max(0.0, double(n) + d);
+    }
+    return size_t(std::min(d, double(n)));
+}
+
 void installArrayMethods(Avm1& vm) {
     Object* ap = vm.arrayProto();
     auto on = [&](const char* name, auto body) {
@@ -168,8 +167,8 @@ void installArrayMethods(Avm1& vm) {
     });
     on("slice", [](Avm1& vm, const Value& self, std::vector<Value>& args) {
         std::vector<Value> items = elements(vm, self);
-        size_t from = position(vm, arg(args, 0), items.size(), 0);
-        size_t to = position(vm, arg(args, 1), items.size(), items.size());
+        size_t from = relativePosition(vm, arg(args, 0), items.size(), 0);
+        size_t to = relativePosition(vm, arg(args, 1), items.size(), items.size());
         return Value(vm.newArray(
             from < to ? std::vector<Value>(items.begin() + long(from), items.begin() + long(to))
                       : std::vector<Value>{}));
@@ -179,7 +178,7 @@ void installArrayMethods(Avm1& vm) {
             return Value();
         }
         std::vector<Value> items = elements(vm, self);
-        size_t from = position(vm, args[0], items.size(), 0);
+        size_t from = relativePosition(vm, args[0], items.size(), 0);
         size_t count = items.size() - from;
         if (args.size() > 1) {
             double c = vm.toNumber(args[1]);

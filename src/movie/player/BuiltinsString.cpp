@@ -8,22 +8,6 @@ namespace tavo::movie {
 
 namespace {
 
-// A relative position (negative counts from the end) clamped into [0, n].
-size_t clampedPosition(Avm1& vm, const Value& v, size_t n, size_t fallback) {
-    if (v.isUndefined()) {
-        return fallback;
-    }
-    double d = vm.toNumber(v);
-    if (std::isnan(d)) {
-        return 0;
-    }
-    d = std::trunc(d);
-    if (d < 0) {
-        d = std::max(0.0, double(n) + d);
-    }
-    return size_t(std::min(d, double(n)));
-}
-
 void appendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
         out += char(c);
@@ -70,7 +54,7 @@ void installStringMethods(Avm1& vm) {
     method(vm, sp, "lastIndexOf", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
         std::string s = vm.toString(self);
         size_t start =
-            args.size() > 1 ? clampedPosition(vm, args[1], s.size(), s.size()) : std::string::npos;
+            args.size() > 1 ? relativePosition(vm, args[1], s.size(), s.size()) : std::string::npos;
         size_t at = s.rfind(vm.toString(arg(args, 0)), start);
         return Value(at == std::string::npos ? -1.0 : double(at));
     });
@@ -81,8 +65,8 @@ void installStringMethods(Avm1& vm) {
     });
     method(vm, sp, "slice", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
         std::string s = vm.toString(self);
-        size_t from = clampedPosition(vm, arg(args, 0), s.size(), 0);
-        size_t to = clampedPosition(vm, arg(args, 1), s.size(), s.size());
+        size_t from = relativePosition(vm, arg(args, 0), s.size(), 0);
+        size_t to = relativePosition(vm, arg(args, 1), s.size(), s.size());
         return Value(from < to ? s.substr(from, to - from) : std::string());
     });
     method(vm, sp, "concat", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {

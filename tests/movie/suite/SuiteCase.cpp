@@ -192,6 +192,17 @@ fs::path suiteDir() {
     return fs::is_directory(besideTree) ? besideTree : fs::path("/work/shared/swf-suite");
 }
 
+std::set<std::string> readCaseList(const std::string& fileName) {
+    std::set<std::string> names;
+    std::ifstream in(fs::path(TAVO_SOURCE_DIR) / "tests" / "movie" / fileName);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') {
+            names.insert(line);
+        }
+    }
+    return names;
+}
+
 std::vector<SuiteCase> listCases(const fs::path& root) {
     std::vector<SuiteCase> out;
     if (!fs::is_directory(root)) {

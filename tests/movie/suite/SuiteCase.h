@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct SuiteCase {
 
 // The suite folder: $TAVO_SWF_SUITE, or ../shared/swf-suite beside the source tree.
 std::filesystem::path suiteDir();
+// A list of case names kept in the repository (tests/movie/NAME): one a line, # comments.
+std::set<std::string> readCaseList(const std::string& fileName);
+
 // Every case under root, sorted by name; empty when the folder is absent.
 std::vector<SuiteCase> listCases(const std::filesystem::path& root);
 
