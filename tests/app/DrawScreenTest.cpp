@@ -391,6 +391,38 @@ TEST_F(DrawScreenTest, SettingsWindowOpensOnceAndReportsItsClosing) {
     EXPECT_EQ(winners(), 1);
 }
 
+// Whatever reaches the screen while the settings window is open (a late answer of the
+// playback, a raise, keys, the automatic draw's timers), no draw happens and the screen stays
+// disabled under the window.
+TEST_F(DrawScreenTest, NoDrawUnderTheSettingsWindowWhateverArrives) {
+    start();
+    screen->OnCommand(ID_SETTINGS);
+    ASSERT_NE(screen->settingsWindow(), nullptr);
+    struct Route {
+        const char* name;
+        std::function<void()> arrive;
+    };
+    const Route routes[] = {
+        {"late symbols ready", [&] { postMessage(screen.get(), UM_SYMBOLS_READY, 1); }},
+        {"raise windows", [&] { postMessage(screen.get(), UM_RAISE_WINDOWS); }},
+        {"draw command", [&] { screen->OnCommand(ID_DRAW); }},
+        {"restart command", [&] { screen->OnCommand(ID_RESTART); }},
+        {"automatic draw timer", [&] { screen->controller().OnTimer(kIntervalTimer); }},
+    };
+    for (const Route& route : routes) {
+        route.arrive();
+        settle();
+        QTest::keyClick(screen.get(), Qt::Key_Space);
+        EXPECT_EQ(winners(), 0) << route.name;
+        EXPECT_FALSE(screen->isEnabled()) << route.name;
+    }
+    screen->settingsWindow()->close();
+    ASSERT_TRUE(waitFor([&] { return screen->settingsWindow() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return screen->drawState().symbolsReady; }));
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    EXPECT_EQ(winners(), 1);
+}
+
 TEST_F(DrawScreenTest, BoardOutlivesLevelsReplacedInTheSettingsWindow) {
     {
         TavoStatus prepared;
@@ -479,16 +511,24 @@ TEST(WinnersListTest, GroupsCopyOutputAndClear) {
     const std::string text = FormatWinnersText(rows);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
 
-    const std::string out = rig.dir.file("out.txt");
-    dialog.setFileChooser([&](QWidget*, const QString&) { return QString::fromStdString(out); });
-    dialog.OutputNumbers();
-    EXPECT_EQ(readFile(out), text);
-    EXPECT_EQ(rig.status.options.outputFile, out);
+    // Output numbers writes the text, or CSV when the chosen file is one
+    for (const char* name : {"out.txt", "out.CSV"}) {
+        const std::string out = rig.dir.file(name);
+        QString offered;
+        dialog.setFileChooser([&](QWidget*, const QString&, const QString& filter) {
+            offered = filter;
+            return QString::fromStdString(out);
+        });
+        dialog.OutputNumbers();
+        EXPECT_TRUE(offered.contains("CSV Files (*.csv)"));
+        EXPECT_EQ(readFile(out), name == std::string("out.txt") ? text : WinnersCsv(rows));
+        EXPECT_EQ(rig.status.options.outputFile, out);
+    }
 
     // ticking the automatic file asks for its name; Cancel keeps the box ticked, old name
     const std::string before = rig.status.options.autoOutputFile;
     EXPECT_EQ(before, rig.dir.file("WinningNumbers.txt"));
-    dialog.setFileChooser([](QWidget*, const QString&) { return QString(); });
+    dialog.setFileChooser([](QWidget*, const QString&, const QString&) { return QString(); });
     dialog.autoOutputBox()->click();
     EXPECT_TRUE(dialog.autoOutputBox()->isChecked());
     EXPECT_EQ(rig.status.options.autoOutputFile, before);
