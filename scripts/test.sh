@@ -12,7 +12,9 @@ jobs=$(nproc)
 
 echo "== build and test"
 "$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$top/scripts/with-services.sh" ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
+# TAVO_FUZZ_SECONDS sets the fuzzers' time below; the test runs keep their fixed seeds.
+env -u TAVO_FUZZ_SECONDS "$top/scripts/with-services.sh" ctest --test-dir "$top/build" \
+    --output-on-failure -j "$jobs"
 
 if [ $quick -eq 1 ]; then
     exit 0
@@ -20,8 +22,14 @@ fi
 
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 "$top/scripts/build.sh" "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$top/scripts/with-services.sh" ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -LE nosanitize
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+env -u TAVO_FUZZ_SECONDS "$top/scripts/with-services.sh" ctest --test-dir "$top/build-asan" \
+    --output-on-failure -j "$jobs" -LE nosanitize
+
+echo "== operator-sequence fuzzer under the sanitizers, ${TAVO_OPERATOR_FUZZ_SECONDS:-60} s"
+TAVO_FUZZ_SECONDS=${TAVO_OPERATOR_FUZZ_SECONDS:-60} "$top/scripts/with-services.sh" \
+    ctest --test-dir "$top/build-asan" --output-on-failure -R '^app_operator_fuzz$'
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== fuzz targets, briefly"
 "$top/scripts/build.sh" "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_FUZZ=ON \
