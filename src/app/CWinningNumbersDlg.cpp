@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include "model/Paths.h"
 #include "model/TavoStatus.h"
 #include "platform/MessageService.h"
+#include "pool/WinnersCsv.h"
 
 namespace tavo {
 
@@ -79,10 +81,24 @@ private:
 namespace {
 
 const char* const kTextFilter = "Txt Files (*.txt);;All Files (*.*)";
+// Output numbers also writes CSV for spreadsheets, chosen by the file's extension.
+const char* const kCsvFilter = "CSV Files (*.csv)";
+const char* const kOutputFilter = "Txt Files (*.txt);;CSV Files (*.csv);;All Files (*.*)";
 
-QString defaultChooser(QWidget* parent, const QString& initial) {
-    return QFileDialog::getSaveFileName(parent, QString(), initial,
-                                        QString::fromLatin1(kTextFilter));
+QString defaultChooser(QWidget* parent, const QString& initial, const QString& filter) {
+    QString selected;
+    QString path = QFileDialog::getSaveFileName(parent, QString(), initial, filter, &selected);
+    // Choosing the CSV entry and typing a bare name means a CSV file.
+    if (!path.isEmpty() && selected == QLatin1String(kCsvFilter) &&
+        QFileInfo(path).suffix().isEmpty()) {
+        path += ".csv";
+    }
+    return path;
+}
+
+bool isCsvFile(const std::string& path) {
+    return QFileInfo(QString::fromLocal8Bit(path)).suffix().compare("csv", Qt::CaseInsensitive) ==
+           0;
 }
 
 // Writes the bytes; the operator sees why when it fails.
@@ -205,19 +221,22 @@ void CWinningNumbersDlg::CopyNumbers() {
 }
 
 void CWinningNumbersDlg::OutputNumbers() {
-    const QString path = choose_(this, QString::fromLocal8Bit(status_.options.outputFile));
+    const QString path = choose_(this, QString::fromLocal8Bit(status_.options.outputFile),
+                                 QString::fromLatin1(kOutputFilter));
     if (path.isEmpty()) {
         return;
     }
     status_.options.outputFile = path.toLocal8Bit().toStdString();
-    writeText(status_.options.outputFile, FormatWinnersText(rows_));
+    const std::string& file = status_.options.outputFile;
+    writeText(file, isCsvFile(file) ? WinnersCsv(rows_) : FormatWinnersText(rows_));
 }
 
 void CWinningNumbersDlg::onAutoOutputClicked(bool ticked) {
     if (!ticked) {
         return;
     }
-    const QString path = choose_(this, QString::fromLocal8Bit(status_.options.autoOutputFile));
+    const QString path = choose_(this, QString::fromLocal8Bit(status_.options.autoOutputFile),
+                                 QString::fromLatin1(kTextFilter));
     if (path.isEmpty()) {
         return;
     }

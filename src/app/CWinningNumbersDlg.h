@@ -29,9 +29,10 @@ public:
     void setVoidedHandler(std::function<void(const WinnerRow&)> voided) {
         voided_ = std::move(voided);
     }
-    // The save-file dialog: given the initial name, returns the chosen path or "" on Cancel.
-    // Tests replace it.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& initial)>;
+    // The save-file dialog: given the initial name and the file filter (Qt's ";;" list),
+    // returns the chosen path or "" on Cancel. Tests replace it.
+    using FileChooser =
+        std::function<QString(QWidget* parent, const QString& initial, const QString& filter)>;
     void setFileChooser(FileChooser chooser) { choose_ = std::move(chooser); }
 
     const std::vector<WinnerRow>& rows() const { return rows_; }

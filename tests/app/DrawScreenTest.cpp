@@ -24,6 +24,7 @@
 #include "app/TavoSym.h"
 #include "movie/CShockwaveFlash.h"
 #include "platform/MessageService.h"
+#include "pool/WinnersCsv.h"
 #include "present/BulletinBoard.h"
 #include "support/WaitFor.h"
 
