@@ -201,6 +201,8 @@ void CSettingsDlg::onLoadScheme() {
     status_.LoadStatus(withSchemeExtension(chosen).toLocal8Bit().toStdString());
     status_.numberBase = numbers;
     store_.InvalidateTaken();  // the winners were replaced wholesale
+    // So were the ones on disk: a crash from here on must find the loaded winners.
+    status_.SaveStatus();
     levels_->fillList();
     options_->ShowOptions();
     numbers_->schemeLoaded();

@@ -217,6 +217,8 @@ TEST_F(SettingsWindowTest, LoadSchemeWithWinnersEndsEditMode) {
     };
     for (const Case c : {Case{"winners", true}, Case{"no winners", false}}) {
         SCOPED_TRACE(c.name);
+        // A fresh start: the case before has saved its loaded scheme.
+        QFile::remove(QString::fromStdString(path(kWorkingSchemeName)));
         status.RemoveAllLevels();
         status.LoadStatus();
         addLevels({"A"});
@@ -234,6 +236,43 @@ TEST_F(SettingsWindowTest, LoadSchemeWithWinnersEndsEditMode) {
         EXPECT_EQ(status.TotalTaken(), c.schemeHasWinners ? 1 : 0);
         EXPECT_EQ(numbers->editMode(), !c.schemeHasWinners);
         EXPECT_EQ(numbers->deleteButton()->isEnabled(), !c.schemeHasWinners);
+    }
+}
+
+// The loaded winners replace the ones in the files at once, not when the window closes.
+TEST_F(SettingsWindowTest, LoadSchemeSavesTheLoadedWinnersAtOnce) {
+    struct Case {
+        const char* name;
+        int schemeWinner;  // -1: none
+        int filesWinner;
+    };
+    const Case cases[] = {
+        {"winners brought back", 2, -1},
+        {"winners replaced by none", -1, 7},
+    };
+    addLevels({"A"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto winOnly = [&](int index) {
+            status.ClearAllTaken();
+            if (index >= 0) {
+                status.levels[1]->taken.Add(static_cast<std::uint32_t>(index));
+            }
+        };
+        winOnly(c.schemeWinner);
+        ASSERT_TRUE(status.SaveScheme(path("loaded.TavoScheme")));
+        winOnly(c.filesWinner);
+        ASSERT_TRUE(status.SaveStatus());
+
+        auto window = open(choosing(path("loaded.TavoScheme")));
+        loadScheme(*window);
+        TavoStatus fresh;
+        fresh.programDir = status.programDir;
+        fresh.LoadStatus();
+        EXPECT_EQ(fresh.TotalTaken(), c.schemeWinner >= 0 ? 1 : 0);
+        if (c.schemeWinner >= 0) {
+            EXPECT_TRUE(fresh.IsTaken(static_cast<std::uint32_t>(c.schemeWinner)));
+        }
     }
 }
 
