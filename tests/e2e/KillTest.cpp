@@ -153,13 +153,15 @@ TEST_F(EndToEndTest, KillsAtRandomMomentsAfterSpaceLoseNoShownWinner) {
         const int delay = delayUs(random);
         SCOPED_TRACE("kill " + std::to_string(kill) + " at " + std::to_string(delay) + " us");
         RunningTavo tavo(dir);
-        ASSERT_FALSE(tavo.waitForWindow().isEmpty()) << "the draw screen never showed";
+        const QString window = tavo.waitForWindow();
+        ASSERT_FALSE(window.isEmpty()) << "the draw screen never showed";
         EXPECT_EQ(temporaries(dir), std::vector<std::string>{})
             << "temporary files of the last kill are left after the start";
         ASSERT_TRUE(warmUp(tavo, dir)) << "no draw happened";
         const std::set<std::string> beforeKill = winnersFileLines(dir);
 
-        tavo.keys({"space"}, 0);
+        // the press alone, so that the delay counts from it
+        xdotool({"key", "--window", window, "space"});
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         tavo.killHard();
 
