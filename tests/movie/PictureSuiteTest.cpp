@@ -1,9 +1,9 @@
-// The picture cases of the shared reference suite: every case with an expected picture is
-// played as the suite's runner plays it, drawn at the stage size and compared pixel by pixel
-// with the case's tolerance and outlier count. The cases that match are listed in
-// picture-suite-passing.txt, and each of them must keep matching. Skipped when the suite
-// folder is absent. TAVO_SUITE_PASSING_OUT=FILE writes the list of matching cases of this run;
-// TAVO_PICTURE_OUT=DIR saves every drawn picture there, named like the case.
+// The picture cases of the shared reference suite and samples: every case with an expected
+// picture is played as the suite's runner plays it, drawn at the stage size and compared
+// pixel by pixel with the case's tolerance and outlier count. The cases that match are listed
+// in picture-suite-passing.txt, and each of them must keep matching. Skipped when the suite
+// folder is absent. TAVO_SUITE_PASSING_OUT=FILE writes the list of matching cases of this
+// run; TAVO_PICTURE_OUT=DIR saves every drawn picture there, named like the case.
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,12 @@ std::set<std::string> readPassingList() {
     return names;
 }
 
-// "avm1" for avm1/NAME, "visual/GROUP" for visual/GROUP/NAME.
+// "avm1" for avm1/NAME, "visual/GROUP" for visual/GROUP/NAME; "samples/visual" and so on
+// for the samples.
 std::string groupOf(const std::string& caseName) {
+    if (caseName.starts_with("samples/")) {
+        return caseName.substr(0, caseName.find('/', 8));  // the samples are grouped less
+    }
     size_t first = caseName.find('/');
     if (caseName.compare(0, first, "visual") != 0) {
         return caseName.substr(0, first);
@@ -117,7 +121,12 @@ bool picturesMatch(const SuiteCase& c, std::string& why) {
 }  // namespace
 
 TEST(PictureSuite, PictureCasesMatchTheReferencePictures) {
+    // the reference suite, then the shared samples beside it (named "samples/...")
     std::vector<SuiteCase> cases = listCases(suiteDir());
+    for (SuiteCase& c : listCases(suiteDir().parent_path() / "swf-samples")) {
+        c.name = "samples/" + c.name;
+        cases.push_back(std::move(c));
+    }
     if (cases.empty()) {
         GTEST_SKIP() << "no suite folder at " << suiteDir();
     }
