@@ -45,6 +45,8 @@ TEST(StripGeometry, CellPlacement) {
     const Rect tall = stripMovieRect(0, stripMovieBox(150, 200, 160), 160);
     EXPECT_EQ(tall.bottom, 123);
     EXPECT_EQ(stripMaskBoxRect(tall, 160), (Rect{tall.left, 130, tall.right, 160}));
+    // A box whose label the frame's bottom line (at 215) would cut goes under the frame too.
+    EXPECT_EQ(stripMaskBoxRect({7, 20, 93, 168}, 250), (Rect{7, 220, 93, 250}));
     const Rect frame = stripFrameRect(1, -10, 0, 200);
     EXPECT_EQ(frame, (Rect{90, 5, 180, 165}));
     EXPECT_EQ(stripCaptionRect(frame), (Rect{90, 165, 180, 200}));

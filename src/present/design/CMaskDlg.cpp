@@ -44,9 +44,11 @@ void CMaskDlg::resizeEvent(QResizeEvent*) {
     const int w = width(), h = height();
     strip_->setGeometry(10, 70, w - 20, h - 70 - 85);
     const int row = h - 75;
-    useText_->setGeometry(10, row, 200, 24);
-    text_->setGeometry(215, row, 60, 24);
-    after_->setGeometry(282, row, 220, 24);
+    // As wide as their texts in the font in use, so no label is cut.
+    const int boxWidth = useText_->sizeHint().width();
+    useText_->setGeometry(10, row, boxWidth, 24);
+    text_->setGeometry(15 + boxWidth, row, 60, 24);
+    after_->setGeometry(82 + boxWidth, row, after_->sizeHint().width(), 24);
     findChild<QPushButton*>("1")->setGeometry(w - 190, h - 38, 85, 28);
     findChild<QPushButton*>("2")->setGeometry(w - 95, h - 38, 85, 28);
 }

@@ -40,10 +40,26 @@ int CSymbolStrip::clientHeight() const {
 void CSymbolStrip::resizeEvent(QResizeEvent*) {
     const int bar = scrollBar_->sizeHint().height();
     scrollBar_->setGeometry(0, height() - bar, width(), bar);
-    // The cells are built once the strip has its size, as a window gets it at creation.
+    // The cells are built once the strip has its size, as a window gets it at creation;
+    // a later size (the dialog laid out again) moves them, so no check box is cut off.
     if (!built_) {
         built_ = true;
         Build(true);
+    } else {
+        PlaceCells();
+    }
+}
+
+void CSymbolStrip::PlaceCells() {
+    const int h = clientHeight();
+    const Size box = stripMovieBox(movieWidth_, movieHeight_, h);
+    for (int i = 0; i < cellCount(); ++i) {
+        const QRect place = toQRect(stripMovieRect(i, box, h));
+        cells_[i]->setGeometry(place.translated(scrollOffset_, 0));
+        if (i < static_cast<int>(maskBoxes_.size())) {
+            maskBoxes_[i]->setGeometry(
+                toQRect(stripMaskBoxRect(layout::toRect(place), h)).translated(scrollOffset_, 0));
+        }
     }
 }
 
@@ -84,23 +100,20 @@ void CSymbolStrip::Build(bool reportFailures) {
     scrollBar_->setEnabled(range.scrolls());
     scrollBar_->blockSignals(false);
 
-    const int h = clientHeight();
-    const Size box = stripMovieBox(info.cx, info.cy, h);
+    movieWidth_ = info.cx;
+    movieHeight_ = info.cy;
     const bool useMasks =
         mode_ == StripMode::Mask && level_ && static_cast<int>(level_->mask.items.size()) == n;
     for (int i = 0; i < n; ++i) {
-        const QRect place = toQRect(stripMovieRect(i, box, h));
         auto* m = new movie::CShockwaveFlash(this);
         m->setBGColor("");
         m->setMovie(file_);
         m->setScaleMode(2);
-        m->setGeometry(place);
         m->GotoFrame(mode_ == StripMode::Symbol ? i : 0);
         m->show();
         cells_.push_back(m);
         if (mode_ == StripMode::Mask) {
             auto* b = new QCheckBox("Mask", this);
-            b->setGeometry(toQRect(stripMaskBoxRect(layout::toRect(place), h)));
             if (useMasks && level_->mask.items[i].value == 1) {
                 b->setChecked(true);
                 m->GotoFrame(1);
@@ -110,6 +123,7 @@ void CSymbolStrip::Build(bool reportFailures) {
             maskBoxes_.push_back(b);
         }
     }
+    PlaceCells();
     scrollBar_->raise();
     update();
 }

@@ -49,6 +49,8 @@ protected:
 
 private:
     void Build(bool reportFailures);
+    // Puts the cells and their check boxes where the strip's present height wants them.
+    void PlaceCells();
     void DestroyCells();
     void ScrollTo(int position);
 
@@ -57,6 +59,8 @@ private:
     const TavoStatus* status_;
     const GradeInfo* level_;
     std::string symbolsBits_;
+    int movieWidth_ = 0;  // the symbol movie's cx and cy
+    int movieHeight_ = 0;
     std::vector<movie::CShockwaveFlash*> cells_;
     std::vector<QCheckBox*> maskBoxes_;
     QScrollBar* scrollBar_;

@@ -41,8 +41,13 @@ Rect stripMovieRect(int cell, Size box, int clientHeight) {
 
 Rect stripMaskBoxRect(const Rect& m, int clientHeight) {
     const Rect box{m.left, m.bottom + 30, m.right, m.bottom + 65};
-    const int lowest = clientHeight - C::captionBand + 5;
-    return box.top <= lowest ? box : Rect{m.left, lowest, m.right, clientHeight};
+    // The frame's bottom line must pass under the box's label, not through it; a box it
+    // would cut, or one that would leave the strip, goes into the band under the frame.
+    const int frameBottom = clientHeight - C::captionBand;
+    const int lowest = frameBottom + 5;
+    return box.top + C::maskLabelHeight <= frameBottom
+               ? box
+               : Rect{m.left, lowest, m.right, clientHeight};
 }
 
 Rect stripFrameRect(int cell, int scrollOffset, int clientTop, int clientBottom) {

@@ -19,6 +19,8 @@ struct StripConstants {
     static constexpr int pitch = cellWidth + gap;
     static constexpr int marginAbove = 5;
     static constexpr int captionBand = 35;
+    // The height from a mask check box's top that its indicator and label take.
+    static constexpr int maskLabelHeight = 25;
 };
 
 // count: the SymbolsBits length in symbol mode, the digit count in mask mode.
