@@ -36,6 +36,6 @@ struct StoreReport {
 using StoreReportSink = std::function<void(const StoreReport&)>;
 
 inline constexpr const char* kDamagedStoreMessage =
-    "The data of the software is damaged, please restart the programe to continue.";
+    "The data of the software is damaged, please restart the program to continue.";
 
 }  // namespace tavo

@@ -19,7 +19,7 @@ using test::TempDir;
 using test::writeFile;
 
 constexpr const char* kDamaged =
-    "The data of the software is damaged, please restart the programe to continue.";
+    "The data of the software is damaged, please restart the program to continue.";
 
 std::string entry(std::uint32_t offset, std::uint16_t n, std::uint16_t i) {
     std::string e(8, '\0');
