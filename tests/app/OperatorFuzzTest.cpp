@@ -22,6 +22,7 @@ namespace tavo::test {
 namespace {
 
 constexpr int kStepsPerSeed = 60;
+constexpr int kStepsPerRandomSeed = 120;
 
 std::string report(std::uint32_t seed, int steps, const Outcome& outcome) {
     const std::vector<Step> shortest = shrink(randomSteps(seed, steps), outcome);
@@ -41,13 +42,16 @@ TEST(OperatorFuzz, FixedSeeds) {
     if (std::getenv("TAVO_FUZZ_SECONDS")) {
         GTEST_SKIP() << "the time-boxed run covers these";
     }
-    std::vector<std::uint32_t> seeds = {11u, 22u, 33u, 44u, 55u};
+    std::vector<std::uint32_t> seeds = {11u, 22u, 33u, 45u, 54u, 66u};
     if (const std::uint32_t only = envNumber("TAVO_FUZZ_SEED", 0)) {
         seeds = {only};
     }
+    // A replayed seed runs as long as a random one; the steps of a seed are the same whatever
+    // the length.
+    const int length = seeds.size() == 1 ? kStepsPerRandomSeed : kStepsPerSeed;
     for (std::uint32_t seed : seeds) {
-        const Outcome outcome = runSteps(randomSteps(seed, kStepsPerSeed));
-        EXPECT_EQ(outcome.failedAt, -1) << report(seed, kStepsPerSeed, outcome);
+        const Outcome outcome = runSteps(randomSteps(seed, length));
+        EXPECT_EQ(outcome.failedAt, -1) << report(seed, length, outcome);
     }
 }
 
@@ -107,12 +111,12 @@ TEST(OperatorFuzz, TimeBoxed) {
     while (clock.elapsed() < qint64(seconds) * 1000) {
         const std::uint32_t seed = entropy();
         std::cerr << "operator fuzz: seed " << seed << "\n";  // named before a crash can hide it
-        const Outcome outcome = runSteps(randomSteps(seed, kStepsPerSeed));
+        const Outcome outcome = runSteps(randomSteps(seed, kStepsPerRandomSeed));
         ++runs;
-        steps += outcome.failedAt < 0 ? kStepsPerSeed : outcome.failedAt + 1;
+        steps += outcome.failedAt < 0 ? kStepsPerRandomSeed : outcome.failedAt + 1;
         if (outcome.failedAt >= 0) {
             ++faults;
-            ADD_FAILURE() << report(seed, kStepsPerSeed, outcome);
+            ADD_FAILURE() << report(seed, kStepsPerRandomSeed, outcome);
             if (!keepGoing) {
                 break;
             }

@@ -102,8 +102,9 @@ void emptyDirectory(const fs::path& dir) {
     }
 }
 
-// A first start's program directory: the default presentation files, a pool of 24 numbers of
-// one and two digits with their information, and three ordinary levels of different shapes.
+// A first start's program directory: the default presentation files, a pool of 14 numbers of
+// one and two digits with their information (soon drawn out), and three ordinary levels of
+// different shapes.
 void prepareProgramDir(const std::string& dir) {
     const fs::path defaults = fs::path(TAVO_BINARY_DIR) / "defaults";
     if (fs::exists(defaults)) {
@@ -116,7 +117,7 @@ void prepareProgramDir(const std::string& dir) {
     store.SetStatus(&status);
     store.Open();
     store.Clear();
-    for (int n = 1; n <= 24; ++n) {
+    for (int n = 1; n <= 14; ++n) {
         store.AddNumber(std::to_string(n), "Guest " + std::to_string(n));
     }
     status.levels.push_back(std::make_unique<GradeInfo>());
@@ -256,7 +257,15 @@ std::vector<Step> parseSteps(const std::string& text) {
 
 std::vector<Step> randomSteps(std::uint32_t seed, int count) {
     std::mt19937 rng(seed);
-    std::discrete_distribution<int> pick(std::begin(kWeights), std::end(kWeights));
+    // Every third seed draws four times as often, to reach full levels and an empty pool
+    // before something clears the winners.
+    std::vector<int> weights(std::begin(kWeights), std::end(kWeights));
+    if (seed % 3 == 0) {
+        for (Op op : {Op::Space, Op::Return, Op::Click}) {
+            weights[std::size_t(op)] *= 4;
+        }
+    }
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
     std::vector<Step> steps;
     for (int i = 0; i < count; ++i) {
         const Op op = Op(pick(rng));
@@ -307,6 +316,11 @@ void OperatorHarness::restartClean() {
     beforeKill_ = winners();
     killSettled_ = !settings() && !designActive();
     stopProgram();
+    // Quit asked the application to exit, which makes every later event loop (each modal
+    // dialog) return at once; the real program ends there. One turn of the application's
+    // own loop clears the request for the program started next.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     startProgram();
     killed_ = true;
 }
@@ -705,9 +719,12 @@ std::string OperatorHarness::run(const Step& step) {
     }
     messages_->setFallback(answers() & 1 ? MsgAnswer::Yes : MsgAnswer::No);
 
-    const WinnerTable before = winners();
-    const bool dialogBefore =
-        settings() != nullptr || designActive() || QApplication::activeModalWidget() != nullptr;
+    const DrawState& state = screen_->drawState();
+    const Before before{
+        winners(),
+        settings() != nullptr || designActive() || QApplication::activeModalWidget() != nullptr,
+        state.pendingStops,
+        screen_->isEnabled() && state.symbolsReady && !settings() && !designActive()};
     stuckDialog_.clear();
     killed_ = false;
     perform(step);
@@ -727,18 +744,28 @@ std::string OperatorHarness::run(const Step& step) {
     if (!stuckDialog_.empty()) {
         return "[stuck] the dialog " + stuckDialog_ + " stayed open";
     }
-    return check(step, before, dialogBefore);
+    return check(step, before);
 }
 
-std::string OperatorHarness::check(const Step& step, const WinnerTable& before, bool dialogBefore) {
+std::string OperatorHarness::check(const Step& step, const Before& before) {
     const WinnerTable now = winners();
     const bool input = step.op == Op::Space || step.op == Op::Return || step.op == Op::Click ||
                        step.op == Op::DoubleClick;
     const std::vector<std::function<std::string()>> rules = {
         [&]() -> std::string {
-            if (input && dialogBefore && allOf(now).size() > allOf(before).size()) {
+            if (input && before.dialog && allOf(now).size() > allOf(before.winners).size()) {
                 return "[dialog-draw] a winner was drawn while the settings window, a dialog or "
                        "design mode was open";
+            }
+            return {};
+        },
+        [&]() -> std::string {
+            // The digits of a number being stopped one by one stop whatever else holds.
+            const int pending = screen_->drawState().pendingStops;
+            if (step.op == Op::Space && before.drawable && before.pendingStops > 0 &&
+                pending >= before.pendingStops && !killed_) {
+                return "[digits] Space left " + std::to_string(pending) +
+                       " digits of the winner unstopped";
             }
             return {};
         },

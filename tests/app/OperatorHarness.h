@@ -105,7 +105,14 @@ private:
     void backupScheme(std::uint32_t arg);
     void moveSymbols(std::uint32_t arg);
 
-    std::string check(const Step& step, const WinnerTable& before, bool dialogBefore);
+    // What the rules compare with: the program just before the step.
+    struct Before {
+        WinnerTable winners;
+        bool dialog;       // settings window, design mode or a modal dialog open
+        int pendingStops;  // digits of the winner still rolling
+        bool drawable;     // the screen takes a draw key
+    };
+    std::string check(const Step& step, const Before& before);
     std::string checkLedger();
     std::string checkRows();
     std::string checkDisk();
