@@ -231,6 +231,27 @@ TEST_F(EndToEndTest, HostileFilesGiveAMessageOrACleanStartAndTheSettingsStayReac
          },
          false,
          {}},
+        {"rectangles of 2^31",
+         [](const ProgramDir& d) {
+             editSaved(d, [](TavoStatus& s) {
+                 const RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+                 for (auto& level : s.levels) {
+                     level->banner.show = 1;
+                     level->banner.rect = huge;
+                     level->notify.enabled = 1;
+                     level->notify.showMode = 2;
+                     level->notify.boardRect = huge;
+                     level->notify.numbersRect = huge;
+                     level->symbol.Init(level->base.onScreen, s.numberBase.digitCount);
+                     for (int b = 0; b < s.numberBase.digitCount; ++b) {
+                         level->symbol.SetBitRect(0, b, huge);
+                     }
+                     level->symbol.layoutValid = 1;
+                 }
+             });
+         },
+         false,
+         {}},
         {"a 3000-byte number",
          [&](const ProgramDir& d) {
              std::string data;
