@@ -218,6 +218,7 @@ private:
     Value callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target,
                        Object* home = nullptr);
     void setPrototype(Object* o, const Value& proto);
+    bool isInstanceOf(const Value& obj, const Value& ctor);
     Value makeSuper(const Value& self, Object* home);
     Value construct(const Value& ctor, std::vector<Value>& args);
     Value compareLess(const Value& a, const Value& b);

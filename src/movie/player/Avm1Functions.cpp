@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "movie/player/Avm1Exec.h"
 #include "movie/player/Clip.h"
@@ -116,21 +118,40 @@ void Avm1::actionTry(Context& ctx, Step& s) {
     size_t at = s.next;
     if (at + size_t(trySize) + catchSize + finallySize > s.length)
         return s.halt();
+    // a throw that leaves the try or catch block: it goes on after the finally block
+    std::optional<ScriptThrow> leaving;
     try {
         execute(ctx, s.code + at, trySize);
     } catch (const ScriptThrow& t) {
-        if (!(flags & 1))
-            throw;
+        leaving = t;
+    }
+    if (leaving && (flags & 1)) {
         if (flags & 4) {
             if (catchReg < ctx.registers.size())
-                ctx.registers[catchReg] = t.value;
+                ctx.registers[catchReg] = leaving->value;
         } else {
-            setVariableIn(ctx, catchName, t.value);
+            setVariableIn(ctx, catchName, leaving->value);
         }
-        execute(ctx, s.code + at + trySize, catchSize);
+        leaving.reset();
+        try {
+            execute(ctx, s.code + at + trySize, catchSize);
+        } catch (const ScriptThrow& t) {
+            leaving = t;
+        }
     }
-    if (flags & 2)
+    if (flags & 2) {
+        // the finally block runs after a return too; a return in it wins over everything
+        bool returned = std::exchange(ctx.returned, false);
         execute(ctx, s.code + at + trySize + catchSize, finallySize);
+        if (ctx.returned) {
+            leaving.reset();
+        } else {
+            ctx.returned = returned;
+        }
+    }
+    if (leaving) {
+        throw *leaving;
+    }
     s.next = at + trySize + catchSize + finallySize;
 }
 

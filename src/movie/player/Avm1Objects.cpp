@@ -25,9 +25,10 @@ void Avm1::actionSetVariable(Context& ctx, Step& s) {
 }
 
 void Avm1::actionCastOp(Context& ctx, Step& s) {
+    // catch (e:Type) blocks test the thrown value this way: the object, or null
     Value obj = ctx.pop();
-    ctx.pop();
-    ctx.push(obj);
+    Value ctor = ctx.pop();
+    ctx.push(isInstanceOf(obj, ctor) ? obj : Value::null());
 }
 
 void Avm1::actionImplementsOp(Context& ctx, Step& s) {
@@ -160,16 +161,23 @@ void Avm1::actionSetMember(Context& ctx, Step& s) {
     setMember(obj, toString(name), v);
 }
 
+bool Avm1::isInstanceOf(const Value& obj, const Value& ctor) {
+    Value proto = getMember(ctor, "prototype");
+    if (!obj.isObject() || !proto.isObject()) {
+        return false;
+    }
+    for (Object* p = obj.o->proto; p; p = p->proto) {
+        if (p == proto.o) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Avm1::actionInstanceOf(Context& ctx, Step& s) {
     Value ctor = ctx.pop();
     Value obj = ctx.pop();
-    Value proto = getMember(ctor, "prototype");
-    bool is = false;
-    if (obj.isObject() && proto.isObject()) {
-        for (Object* p = obj.o->proto; p && !is; p = p->proto)
-            is = p == proto.o;
-    }
-    ctx.push(Value(is));
+    ctx.push(Value(isInstanceOf(obj, ctor)));
 }
 
 void Avm1::actionExtends(Context& ctx, Step& s) {

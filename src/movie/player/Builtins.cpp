@@ -206,14 +206,15 @@ void installFunctions(Avm1& vm) {
         double v = std::strtod(s.c_str(), &end);
         return end == s.c_str() ? Value(NAN) : Value(v);
     });
-    fn("String", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
-        return Value(a.empty() ? std::string() : vm.toString(a[0]));
+    fn("String", [](Avm1& vm, Value self, std::vector<Value>& a) -> Value {
+        return wrapped(self, Value(a.empty() ? std::string() : vm.toString(a[0])));
     });
-    fn("Number", [](Avm1& vm, Value, std::vector<Value>& a) -> Value {
-        return Value(a.empty() ? 0.0 : vm.toNumber(a[0]));
+    fn("Number", [](Avm1& vm, Value self, std::vector<Value>& a) -> Value {
+        return wrapped(self, Value(a.empty() ? 0.0 : vm.toNumber(a[0])));
     });
-    fn("Boolean",
-       [](Avm1& vm, Value, std::vector<Value>& a) -> Value { return Value(vm.toBool(arg(a, 0))); });
+    fn("Boolean", [](Avm1& vm, Value self, std::vector<Value>& a) -> Value {
+        return wrapped(self, Value(vm.toBool(arg(a, 0))));
+    });
     fn("getTimer", [](Avm1& vm, Value, std::vector<Value>&) -> Value {
         return Value(vm.millisecondsPlayed());
     });

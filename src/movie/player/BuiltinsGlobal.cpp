@@ -165,18 +165,20 @@ void installPrimitiveMethods(Avm1& vm) {
     method(vm, vm.numberProto(), "toString",
            [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
                int radix = args.empty() || args[0].isUndefined() ? 10 : vm.toInt32(args[0]);
-               return Value(numberInRadix(vm.toNumber(self), radix < 2 || radix > 36 ? 10 : radix));
+               return Value(numberInRadix(vm.toNumber(primitiveOf(self)),
+                                          radix < 2 || radix > 36 ? 10 : radix));
            });
     method(vm, vm.numberProto(), "valueOf", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
-        return Value(vm.toNumber(self));
+        return Value(vm.toNumber(primitiveOf(self)));
     });
     method(vm, vm.booleanProto(), "toString",
            [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
-               return Value(vm.toBool(self) ? "true" : "false");
+               return Value(vm.toBool(primitiveOf(self)) ? "true" : "false");
            });
-    method(
-        vm, vm.booleanProto(), "valueOf",
-        [](Avm1& vm, Value self, std::vector<Value>&) -> Value { return Value(vm.toBool(self)); });
+    method(vm, vm.booleanProto(), "valueOf",
+           [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+               return Value(vm.toBool(primitiveOf(self)));
+           });
 }
 
 }  // namespace

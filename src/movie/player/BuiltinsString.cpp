@@ -77,10 +77,10 @@ void installStringMethods(Avm1& vm) {
         return Value(s);
     });
     method(vm, sp, "toString", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
-        return Value(vm.toString(self));
+        return Value(vm.toString(primitiveOf(self)));
     });
     method(vm, sp, "valueOf", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
-        return Value(vm.toString(self));
+        return Value(vm.toString(primitiveOf(self)));
     });
     Value string = vm.getMember(Value(vm.global()), "String");
     if (string.isObject()) {

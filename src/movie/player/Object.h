@@ -75,6 +75,7 @@ public:
 
     // super inside a method: lookups start above the prototype that held the method (proto),
     // calls run on the method's own this, super() calls the parent class's constructor
+    std::unique_ptr<Value> primitive;  // new String/Number/Boolean: the value they wrap
     Object* superThis = nullptr;
     Object* superConstructor = nullptr;
 
