@@ -2,6 +2,7 @@
 // until Quit.
 
 #include <QApplication>
+#include <QIcon>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         tavo::showMessage(tavo::kPlatformMessage);  // no display: the text goes to stderr
         return 0;
     }
+    app.setWindowIcon(QIcon(":/tavo/tavo.png"));
     tavo::QtMessageService messages;
     tavo::setMessageService(&messages);
     // Before any file is read: a second program on this folder would write its stale copy
