@@ -513,11 +513,12 @@ Value Avm1::getMember(const Value& target, const std::string& name) {
     return {};
 }
 
-void Avm1::setMember(const Value& target, const std::string& name, const Value& v) {
+void Avm1::setMember(const Value& target, const std::string& name, const Value& given) {
     if (!target.isObject()) {
         return;
     }
     bool ci = caseInsensitive();
+    Value v = watched(target.o, name, given);
     Object* o = target.o;
     if (name == "__proto__") {
         setPrototype(o, v);
@@ -831,6 +832,30 @@ Value Avm1::call(const Value& fn, const Value& self, std::vector<Value>& args) {
         return {};
     }
     return callFunction(fn.o, self, args, nullptr);
+}
+
+Value Avm1::watched(Object* o, const std::string& name, const Value& v) {
+    for (size_t i = 0; i < o->watches.size(); ++i) {
+        if (!sameName(o->watches[i].name, name, caseInsensitive()) || o->watches[i].running) {
+            continue;
+        }
+        Object::Watch w = o->watches[i];
+        const Object::Property* old = o->find(name, caseInsensitive());
+        std::vector<Value> args{Value(name), old ? old->value : Value(), v, w.userData};
+        o->watches[i].running = true;
+        struct Done {
+            Object* o;
+            std::string name;
+            bool ci;
+            ~Done() {
+                for (auto& x : o->watches) {
+                    x.running = sameName(x.name, name, ci) ? false : x.running;
+                }
+            }
+        } done{o, name, caseInsensitive()};
+        return callFunction(w.callback, Value(o), args, nullptr);
+    }
+    return v;
 }
 
 void Avm1::setPrototype(Object* o, const Value& proto) {

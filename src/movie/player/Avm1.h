@@ -218,6 +218,8 @@ private:
     Value callFunction(Object* fn, const Value& self, std::vector<Value>& args, Clip* target,
                        Object* home = nullptr);
     void setPrototype(Object* o, const Value& proto);
+    // The value an assignment stores: what the property's watcher returns, if it has one.
+    Value watched(Object* o, const std::string& name, const Value& v);
     bool isInstanceOf(const Value& obj, const Value& ctor);
     Value makeSuper(const Value& self, Object* home);
     Value construct(const Value& ctor, std::vector<Value>& args);

@@ -103,8 +103,9 @@ void Avm1::actionInitObject(Context& ctx, Step& s) {
         Value v = ctx.pop();
         pairs.emplace_back(toString(ctx.pop()), v);
     }
-    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
-        o->set(it->first, it->second, caseInsensitive());
+    // in the order they leave the stack, last written first, as Flash Player stores them
+    for (auto& [name, value] : pairs) {
+        o->set(name, value, caseInsensitive());
     }
     ctx.push(Value(o));
 }

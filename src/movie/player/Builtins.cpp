@@ -110,6 +110,25 @@ void installObjectMethods(Avm1& vm) {
         return Value(self.isObject() &&
                      self.o->find(vm.toString(arg(args, 0)), vm.caseInsensitive()) != nullptr);
     });
+    method(vm, op, "watch", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        Value callback = arg(args, 1);
+        if (!self.isObject() || args.empty() || !callback.isObject() || !callback.o->isFunction())
+            return Value(false);
+        std::string name = vm.toString(args[0]);
+        std::erase_if(self.o->watches, [&](const Object::Watch& w) {
+            return sameName(w.name, name, vm.caseInsensitive());
+        });
+        self.o->watches.push_back({name, callback.o, arg(args, 2)});
+        return Value(true);
+    });
+    method(vm, op, "unwatch", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+        if (!self.isObject() || args.empty())
+            return Value(false);
+        std::string name = vm.toString(args[0]);
+        return Value(std::erase_if(self.o->watches, [&](const Object::Watch& w) {
+                         return sameName(w.name, name, vm.caseInsensitive());
+                     }) > 0);
+    });
     method(vm, op, "addProperty", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
         Value g = arg(args, 1), s = arg(args, 2);
         if (!self.isObject() || !g.isObject() || !g.o->isFunction())

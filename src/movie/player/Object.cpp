@@ -121,6 +121,10 @@ void Heap::collect(const std::vector<Object*>& roots) {
         }
         push(o->definedIn.object());
         push(o->superThis);
+        for (auto& w : o->watches) {
+            push(w.callback);
+            push(w.userData.o);
+        }
         push(o->superConstructor);
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->marked; });

@@ -76,6 +76,16 @@ public:
     // super inside a method: lookups start above the prototype that held the method (proto),
     // calls run on the method's own this, super() calls the parent class's constructor
     std::unique_ptr<Value> primitive;  // new String/Number/Boolean: the value they wrap
+
+    // Object.watch: a function that sees every assignment to the property and says what is
+    // stored; it does not see the assignments it makes itself.
+    struct Watch {
+        std::string name;
+        Object* callback;
+        Value userData;
+        bool running = false;
+    };
+    std::vector<Watch> watches;
     Object* superThis = nullptr;
     Object* superConstructor = nullptr;
 
