@@ -133,18 +133,19 @@ void boxRow(QRgb* first, int length, int width, std::vector<QRgb>& line) {
     uint32_t sum[4] = {0, 0, 0, 0};
     auto take = [&](QRgb c, int sign) {
         for (int k = 0; k < 4; ++k) {
-            sum[k] += uint32_t(sign * int((c >> (8 * k)) & 0xff));
+            sum[k] += uint32_t(sign) * ((c >> (8 * k)) & 0xff);  // wraps back on removal
         }
     };
     for (int i = 0; i <= std::min(after, length - 1); ++i) {
         take(line[size_t(i)], 1);
     }
-    // (sum * scale) >> 24 divides by the width, rounded
-    uint64_t scale = (uint64_t(1) << 24) / uint64_t(width);
+    // (sum * scale) >> 24 divides by the width, rounded; sum is at most 255 * width, so
+    // the product stays within 32 bits and the result within 255
+    uint32_t scale = (uint32_t(1) << 24) / uint32_t(width);
     for (int i = 0; i < length; ++i) {
         QRgb out = 0;
         for (int k = 0; k < 4; ++k) {
-            out |= QRgb(std::min<uint64_t>(255, (sum[k] * scale + (1u << 23)) >> 24)) << (8 * k);
+            out |= ((sum[k] * scale + (1u << 23)) >> 24) << (8 * k);
         }
         first[i] = out;
         if (int add = i + after + 1; add < length) {
@@ -167,26 +168,26 @@ void boxColumnsRgba(QRgb* origin, ptrdiff_t stride, int w, int h, int width) {
     std::vector<uint32_t> sums(size_t(w) * 4, 0);
     auto take = [&](int y, bool add) {
         const QRgb* row = &in[size_t(y) * size_t(w)];
+        uint32_t sign = add ? 1u : ~0u;  // -1, wrapping
         for (int x = 0; x < w; ++x) {
             uint32_t* s = &sums[size_t(x) * 4];
             QRgb c = row[x];
             for (int k = 0; k < 4; ++k) {
-                uint32_t v = (c >> (8 * k)) & 0xff;
-                s[k] = add ? s[k] + v : s[k] - v;
+                s[k] += sign * ((c >> (8 * k)) & 0xff);
             }
         }
     };
     for (int y = 0; y <= std::min(after, h - 1); ++y) {
         take(y, true);
     }
-    uint64_t scale = (uint64_t(1) << 24) / uint64_t(width);
+    uint32_t scale = (uint32_t(1) << 24) / uint32_t(width);
     for (int y = 0; y < h; ++y) {
         QRgb* out = origin + y * stride;
         for (int x = 0; x < w; ++x) {
             const uint32_t* s = &sums[size_t(x) * 4];
             QRgb c = 0;
             for (int k = 0; k < 4; ++k) {
-                c |= QRgb(std::min<uint64_t>(255, (s[k] * scale + (1u << 23)) >> 24)) << (8 * k);
+                c |= ((s[k] * scale + (1u << 23)) >> 24) << (8 * k);
             }
             out[x] = c;
         }
