@@ -122,6 +122,7 @@ void CDrawScreenDlg::Initialize() {
     status_.programDir = programDir_;
     RemoveStaleTemporaries(programDir_);
     status_.LoadStatus({});
+    status_.ResumeJournal();
     AdoptScreen(status_, status_.schemeFilePath(), {w, h});
     DrawState& state = controller_.state();
     status_.SetCurrentLevel(status_.FirstOpenLevel());

@@ -178,6 +178,15 @@ bool TavoStatus::RecordWinners(int level, std::span<const std::uint32_t> indices
     return true;
 }
 
+void TavoStatus::ResumeJournal() {
+    if (!journal_) {
+        journal_ = std::make_unique<WinnerJournal>(journalPath());
+    }
+    if (resumableBase_) {
+        journal_->Resume(*resumableBase_);
+    }
+}
+
 bool TavoStatus::VoidWinner(int level, std::uint32_t index) {
     if (level < 0 || level >= int(levels.size()) || !levels[level]->taken.Void(index)) {
         return false;
@@ -192,8 +201,10 @@ void TavoStatus::LoadStatus(const std::string& schemePath) {
     if (readRefused(bytes) || (bytes && !readSucceeds([&] { readStatusBytes(*bytes); }))) {
         MoveAside(statusPath);
     }
+    resumableBase_.reset();
     if (LoadScheme(scheme) && scheme == schemeFilePath()) {
         replayJournal(loadedSchemeBase_);
+        resumableBase_ = loadedSchemeBase_;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     // journal, or with a full save when no journal is open. A failure is shown and the
     // winners stay recorded in memory.
     bool RecordWinners(int level, std::span<const std::uint32_t> indices);
+    // The program (never a reader such as tavo-tool) calls this after LoadStatus, holding the
+    // folder's lock: draws go on into the journal that was replayed, so the first draw after
+    // a start needs no full save.
+    void ResumeJournal();
     // Voids a winner of a level (absent: the prize is drawn again) and saves at once; false
     // when it is not a winner there, voided already, or the save failed (shown).
     bool VoidWinner(int level, std::uint32_t index);
@@ -126,6 +131,8 @@ private:
 
     std::unique_ptr<WinnerJournal> journal_;
     std::uint64_t loadedSchemeBase_ = 0;  // hash of the scheme bytes LoadScheme last read
+    // Set when LoadStatus read the working scheme whole: the journal beside it may go on.
+    std::optional<std::uint64_t> resumableBase_;
 };
 
 }  // namespace tavo

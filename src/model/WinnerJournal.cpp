@@ -97,6 +97,24 @@ JournalError WinnerJournal::Append(int level, std::span<const std::uint32_t> ind
     return 0;
 }
 
+bool WinnerJournal::Resume(std::uint64_t base) {
+    close();
+    const FileRead file = ReadWholeFile(path_);
+    if (!file || file->size() < kHeaderSize) {
+        return false;
+    }
+    const auto expected = header(base);
+    if (!std::equal(expected.begin(), expected.end(), file->span().begin())) {
+        return false;
+    }
+    const std::size_t whole = kHeaderSize + Read(path_, base).size() * kRecordSize;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ >= 0 && whole < file->size() && ::ftruncate(fd_, off_t(whole)) != 0) {
+        close();
+    }
+    return fd_ >= 0;
+}
+
 void WinnerJournal::Remove() {
     close();
     ::unlink(path_.c_str());

@@ -38,6 +38,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // Replaces the journal with an empty one for a scheme with hash `base`, durably.
     JournalError Reset(std::uint64_t base);
+    // Goes on appending to the journal at path() when it extends a scheme with hash `base`,
+    // after cutting off a record a crash left incomplete; false (nothing open) otherwise.
+    bool Resume(std::uint64_t base);
     // Appends draws and waits until they are on disk.
     JournalError Append(int level, std::span<const std::uint32_t> indices);
     // Closes and removes the journal (the scheme it extended is gone).

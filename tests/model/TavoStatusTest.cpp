@@ -441,6 +441,18 @@ TEST_F(StatusFiles, JournaledDrawsSurviveAKill) {
     std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - 5);
     EXPECT_EQ(restart()->levels.back()->taken.count, 4);
 
+    // the program goes on appending behind the whole records, the torn one cut off
+    {
+        auto resumed = restart();
+        resumed->ResumeJournal();
+        const Bytes scheme = dir.read("default.TavoScheme");
+        const std::uint32_t more[] = {903};
+        ASSERT_TRUE(resumed->RecordWinners(resumed->lastLevelIndex, more));
+        EXPECT_EQ(dir.read("default.TavoScheme"), scheme) << "a journaled draw, no full save";
+    }
+    EXPECT_EQ(restart()->levels.back()->taken.count, 5);
+    EXPECT_EQ(restart()->levels.back()->taken.items[4].value, 903u);
+
     // a scheme written by another program since: the journal no longer applies
     TavoStatus other;
     init(other);
