@@ -1059,7 +1059,7 @@ void Avm1::run(const swf::DoAction& code, Object* clipObject) {
     scriptStart_ = steps_;
     Context ctx;
     ctx.block = code.code;
-    ctx.target = ClipHandle::of(clipObject->clip);
+    ctx.target = ctx.base = ClipHandle::of(clipObject->clip);
     ctx.scope.push_back(clipObject);
     ctx.self = Value(clipObject);
     guarded([&] { execute(ctx, code.code->data(), code.code->size()); });
@@ -1096,6 +1096,7 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
         if (!a || a->code == swf::ActionCode::End || !charge(1)) {
             break;
         }
+        bool baseAlive = ctx.base.get() != nullptr;
         Step s{a->code, code, length, a->next, swf::BitReader(a->payload, a->payloadSize)};
         if (Handler h = handlers[size_t(a->code)]) {
             try {
@@ -1104,7 +1105,10 @@ Value Avm1::execute(Context& ctx, const uint8_t* code, size_t length) {
                 break;  // a damaged action ends the block
             }
         }
-        if (s.stop) {
+        // an action that removed the script's own clip, acting on that clip, ends the script
+        bool removedItself =
+            baseAlive && !ctx.base.get() && ctx.target.object() == ctx.base.object();
+        if (s.stop || removedItself) {
             break;
         }
         pc = s.next;

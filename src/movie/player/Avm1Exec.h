@@ -24,6 +24,7 @@ struct ScriptAbort {};
 struct Avm1::Context {
     std::vector<Object*> scope;  // outermost first; global is searched after all of them
     ClipHandle target;           // a script may remove its own clip
+    ClipHandle base;  // a frame script's clip: removing it while acting on it halts the script
     Value self;
     std::vector<Value> registers = std::vector<Value>(4);
     std::vector<std::string> constants;
