@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+#include "movie/render/AliasedFill.h"
 #include "movie/render/Blend.h"
 #include "movie/render/Filters.h"
 #include "movie/render/ShapeCache.h"
@@ -395,7 +396,12 @@ private:
                     continue;
                 }
                 QBrush brush = fillBrush(f.style, cx);
-                p_->fillPath(path, brush);
+                if (aliased_) {
+                    QSize device(p_->device()->width(), p_->device()->height());
+                    fillDevicePixels(coveredPixels(path, p_->transform(), device), brush);
+                } else {
+                    p_->fillPath(path, brush);
+                }
                 if (!f.seams.isEmpty() && p_->testRenderHint(QPainter::Antialiasing)) {
                     QPen seam(brush, 1.0);
                     seam.setCosmetic(true);
