@@ -101,6 +101,7 @@ CDrawScreenDlg::~CDrawScreenDlg() {
         status_.SaveStatus();
     }
     delete settings_;
+    delete closedSettings_;
     // Closing an audio output may run the event loop; this window takes no event by then.
     sounds_.reset();
 }
@@ -563,6 +564,7 @@ void CDrawScreenDlg::onSettingsClosed(int result) {
     settings_ = nullptr;
     if (dialog) {
         dialog->deleteLater();
+        closedSettings_ = dialog;
     }
     // The window may have deleted, moved or reloaded every level, the shown one among them.
     SwitchLevel(status_.FirstOpenLevel(), true);

@@ -188,6 +188,9 @@ private:
     std::array<CFlatButton*, 5> buttons_{};
     QMenu* menu_ = nullptr;
     QWidget* settings_ = nullptr;
+    // A closed settings window waiting for its deferred deletion; it has no parent, and it
+    // must not outlive the status and store it refers to.
+    QPointer<QWidget> closedSettings_;
     QPointer<QWidget> mainTool_;
     DesignModeHandler* design_ = nullptr;
 

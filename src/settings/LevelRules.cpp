@@ -52,9 +52,9 @@ bool clearWinnersDurably(TavoStatus& status) {
     const int cleared = status.TotalTaken();
     status.ClearAllTaken();
     const bool saved = status.SaveStatus();
-    AppendDrawJournal(status.programDir,
-                      {JournalAction::Clear, {}, {}, {},
-                       std::to_string(cleared) + " winning numbers cleared before editing"});
+    AppendDrawJournal(
+        status.programDir,
+        {JournalAction::Clear, {}, {}, {}, std::to_string(cleared) + " winning numbers cleared"});
     return saved;
 }
 
