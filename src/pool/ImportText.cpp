@@ -1,5 +1,7 @@
 #include "pool/ImportText.h"
 
+#include <cstring>
+
 namespace tavo {
 
 namespace {
@@ -59,6 +61,15 @@ bool wellFormed(const unsigned char* s, std::size_t n) {
     return true;
 }
 
+// Whether the 8 bytes at p are ASCII and none is zero: the common case, checked at once.
+bool plainAscii(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    constexpr std::uint64_t kLow = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    return ((w | ((w - kLow) & ~w)) & kHigh) == 0;
+}
+
 }  // namespace
 
 TextEncoding DetectEncoding(std::string_view head) {
@@ -95,7 +106,7 @@ bool TextDecoder::fail(std::uint64_t at) {
     return false;
 }
 
-bool TextDecoder::decode(std::string_view bytes, std::string& out) {
+bool TextDecoder::decode(std::string_view bytes, std::string* out) {
     if (!ok_) {
         return false;
     }
@@ -103,7 +114,7 @@ bool TextDecoder::decode(std::string_view bytes, std::string& out) {
     return utf16 ? decodeUtf16(bytes, out) : decodeUtf8(bytes, out);
 }
 
-bool TextDecoder::decodeUtf8(std::string_view bytes, std::string& out) {
+bool TextDecoder::decodeUtf8(std::string_view bytes, std::string* out) {
     // A character cut by the last block is completed from the start of this one first.
     std::size_t i = 0;
     while (!pending_.empty() && i < bytes.size()) {
@@ -117,7 +128,9 @@ bool TextDecoder::decodeUtf8(std::string_view bytes, std::string& out) {
             if (!wellFormed(s, need)) {
                 return fail(consumed_);
             }
-            out += pending_;
+            if (out != nullptr) {
+                *out += pending_;
+            }
             consumed_ += need;
             pending_.clear();
         }
@@ -127,6 +140,10 @@ bool TextDecoder::decodeUtf8(std::string_view bytes, std::string& out) {
     std::size_t runStart = i;
     const std::uint64_t base = consumed_ - i;  // offset of bytes[0]
     while (i < n) {
+        if (i + 8 <= n && plainAscii(p + i)) {
+            i += 8;
+            continue;
+        }
         if (p[i] != 0 && p[i] < 0x80) {
             ++i;
             continue;
@@ -148,14 +165,18 @@ bool TextDecoder::decodeUtf8(std::string_view bytes, std::string& out) {
         }
         i += length;
     }
-    out.append(bytes.substr(runStart, i - runStart));
+    if (out != nullptr) {
+        out->append(bytes.substr(runStart, i - runStart));
+    }
     consumed_ = base + i;
     pending_.assign(bytes.substr(i));
     return true;
 }
 
-bool TextDecoder::decodeUtf16(std::string_view bytes, std::string& out) {
+bool TextDecoder::decodeUtf16(std::string_view bytes, std::string* out) {
     const bool little = encoding_ == TextEncoding::Utf16LE;
+    std::string scratch;  // a check still converts, to find broken pairs the same way
+    std::string& text = out != nullptr ? *out : scratch;
     pending_.append(bytes);
     const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
     std::size_t i = 0;
@@ -166,14 +187,14 @@ bool TextDecoder::decodeUtf16(std::string_view bytes, std::string& out) {
             if (unit < 0xDC00 || unit > 0xDFFF) {
                 return fail(at);
             }
-            appendUtf8(0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00), out);
+            appendUtf8(0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00), text);
             highSurrogate_ = 0;
         } else if (unit >= 0xD800 && unit <= 0xDBFF) {
             highSurrogate_ = unit;
         } else if (unit == 0 || (unit >= 0xDC00 && unit <= 0xDFFF)) {
             return fail(at);
         } else {
-            appendUtf8(unit, out);
+            appendUtf8(unit, text);
         }
     }
     consumed_ += i;
@@ -185,7 +206,7 @@ DecodedHead DecodeHead(std::string_view head) {
     const TextEncoding encoding = DetectEncoding(head);
     TextDecoder decoder(encoding);
     DecodedHead result;
-    result.ok = decoder.decode(head.substr(MarkLength(encoding)), result.text);
+    result.ok = decoder.decode(head.substr(MarkLength(encoding)), &result.text);
     return result;
 }
 

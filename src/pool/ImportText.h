@@ -22,18 +22,22 @@ class TextDecoder {
 public:
     explicit TextDecoder(TextEncoding encoding) : encoding_(encoding) {}
 
-    // Appends the UTF-8 text of the next bytes of the file (after the mark) to out; a
-    // character cut by the block's end waits for the next block. false at the first byte
-    // that is not text, and from then on.
-    bool decode(std::string_view bytes, std::string& out);
+    // Appends the UTF-8 text of the next bytes of the file (after the mark) to *out, or only
+    // checks them when out is null; a character cut by the block's end waits for the next
+    // block. false at the first byte that is not text, and from then on.
+    bool decode(std::string_view bytes, std::string* out);
+    // Whether the file's bytes are its UTF-8 text already.
+    bool utf8() const {
+        return encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8Bom;
+    }
     // false when the file ended inside a character.
     bool finish() const { return ok_ && pending_.empty() && highSurrogate_ == 0; }
     // 0-based offset, counted after the mark, of the first byte that is not text.
     std::uint64_t badOffset() const { return badOffset_; }
 
 private:
-    bool decodeUtf8(std::string_view bytes, std::string& out);
-    bool decodeUtf16(std::string_view bytes, std::string& out);
+    bool decodeUtf8(std::string_view bytes, std::string* out);
+    bool decodeUtf16(std::string_view bytes, std::string* out);
     bool fail(std::uint64_t at);
 
     TextEncoding encoding_;

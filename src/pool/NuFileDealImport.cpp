@@ -133,14 +133,17 @@ std::string skippedReport(const ImportResult& result) {
 }
 
 // Reads a file to import block by block as UTF-8 text, whatever encoding its mark announces.
+// The check pass only looks at the bytes; the import pass, over a file found to be text,
+// takes UTF-8 bytes as they are and converts only UTF-16.
 class TextBlocks {
 public:
-    explicit TextBlocks(int fd) : fd_(fd), block_(pool::kAppendBuffer) {}
+    enum class Pass { Check, Import };
 
-    // The next block's text in text; false at the end, after a read error (error()) or at
-    // bytes that are not text (notText()).
-    bool next(std::string& text) {
-        text.clear();
+    TextBlocks(int fd, Pass pass) : fd_(fd), pass_(pass), block_(pool::kAppendBuffer) {}
+
+    // The next block's text, valid until the next call; false at the end, after a read
+    // error (error()) or at bytes that are not text (notText()).
+    bool next(std::string_view& text) {
         for (;;) {
             const ssize_t got = ::read(fd_, block_.data(), block_.size());
             if (got < 0 && errno == EINTR) {
@@ -157,7 +160,14 @@ public:
                 decoder_.emplace(encoding);
                 bytes.remove_prefix(std::min(bytes.size(), MarkLength(encoding)));
             }
-            return decoder_->decode(bytes, text);
+            if (pass_ == Pass::Import && decoder_->utf8()) {
+                text = bytes;
+                return true;
+            }
+            decoded_.clear();
+            const bool ok = decoder_->decode(bytes, pass_ == Pass::Check ? nullptr : &decoded_);
+            text = decoded_;
+            return ok;
         }
     }
 
@@ -168,8 +178,10 @@ public:
 
 private:
     int fd_;
+    Pass pass_;
     pool::Buffer block_;
     std::optional<TextDecoder> decoder_;
+    std::string decoded_;
     std::uint64_t read_ = 0;
     int error_ = 0;
 };
@@ -186,8 +198,8 @@ std::string notTextMessage(const std::string& path, std::uint64_t offset) {
 // Reads the whole file once before anything is appended, so that a file that is not text
 // is refused whole rather than imported up to its first bad byte.
 bool NuFileDeal::importableText(int fd, const std::string& path, Progress& progress) {
-    TextBlocks blocks(fd);
-    std::string text;
+    TextBlocks blocks(fd, TextBlocks::Pass::Check);
+    std::string_view text;
     while (blocks.next(text)) {
         progress.update(blocks.bytesRead());
     }
@@ -333,13 +345,13 @@ ImportResult NuFileDeal::ImportTextFile(const std::string& path, const std::stri
         return true;
     };
 
-    TextBlocks blocks(fd);
-    std::string text;
+    TextBlocks blocks(fd, TextBlocks::Pass::Import);
+    std::string_view text;
     std::string carry;  // the start of a line that continues in the next block
     bool overlong = false;
     bool going = true;
     while (going && appender->ok() && blocks.next(text)) {
-        std::string_view rest(text);
+        std::string_view rest = text;
         while (going) {
             std::size_t lf = rest.find('\n');
             if (lf == std::string_view::npos) {
