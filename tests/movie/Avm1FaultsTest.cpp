@@ -162,6 +162,27 @@ TEST(Avm1Faults, CircularPrototypeEndsTheScript) {
     EXPECT_EQ(trace, "undefined\n");
 }
 
+// A stopped one-frame movie animated only by an onEnterFrame handler must keep being ticked
+// on the draw screen, and the handler runs every frame.
+TEST(Avm1Faults, OnEnterFrameHandlerKeepsTheMovieAnimating) {
+    w::Movie m(10, 10, 12);
+    m.doAction(w::Actions()
+                   .push("_root")
+                   .getVariable()
+                   .push("onEnterFrame")
+                   .defineFunction("", {}, w::Actions().push("tick").trace())
+                   .raw(Code::SetMember)
+                   .stop());
+    m.showFrame();
+    std::string trace;
+    auto p = play(m, &trace);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isAnimating());
+    p->tick();
+    p->tick();
+    EXPECT_EQ(trace, "tick\ntick\n");
+}
+
 // Flash plays a file whose header gives its length as 0, compressed or not.
 TEST(Avm1Faults, HeaderLengthZeroStillPlays) {
     w::Movie m(10, 10, 12);

@@ -1042,8 +1042,16 @@ Value Avm1::compareLess(const Value& a, const Value& b) {
 }
 
 Value Avm1::add2(const Value& a, const Value& b) {
-    Value pa = toPrimitive(a);  // left first, as Flash Player calls their valueOf
-    Value pb = toPrimitive(b);
+    // Flash Player calls the right operand's valueOf first up to SWF 8 and the left one's first
+    // in later movies (the reference movies of both kinds show it)
+    Value pa, pb;
+    if (version_ <= 8) {
+        pb = toPrimitive(b);
+        pa = toPrimitive(a);
+    } else {
+        pa = toPrimitive(a);
+        pb = toPrimitive(b);
+    }
     if (pa.isString() || pb.isString()) {
         return Value(joined(toString(pa), toString(pb)));
     }

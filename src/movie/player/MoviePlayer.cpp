@@ -512,6 +512,9 @@ bool MoviePlayer::animating(const Clip& clip) const {
             return true;  // its script runs every frame
         }
     }
+    if (clip.object && vm_->holderOf(Value(clip.object), "onEnterFrame")) {
+        return true;  // so does a handler a script assigned
+    }
     for (auto& [d, child] : clip.children) {
         if (child->isTimeline() && animating(*child)) {
             return true;
