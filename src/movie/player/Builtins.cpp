@@ -238,7 +238,20 @@ void installFunctions(Avm1& vm) {
         return Value(vm.millisecondsPlayed());
     });
 
-    Object* object = vm.newNative([](Avm1& vm, Value self, std::vector<Value>&) -> Value {
+    // Object(x) and new Object(x): an object stays itself, a primitive gets its wrapper
+    Object* object = vm.newNative([](Avm1& vm, Value self, std::vector<Value>& a) -> Value {
+        Value given = arg(a, 0);
+        if (given.isObject()) {
+            return given;
+        }
+        if (given.isString() || given.isNumber() || given.type == Value::Type::Bool) {
+            Object* proto = given.isString()   ? vm.stringProto()
+                            : given.isNumber() ? vm.numberProto()
+                                               : vm.booleanProto();
+            Object* wrapper = vm.heap().make(Object::Kind::Plain, proto);
+            wrapper->primitive = std::make_unique<Value>(given);
+            return Value(wrapper);
+        }
         return self.isObject() ? self : Value(vm.newObject());
     });
     object->props.push_back({"prototype", Value(vm.objectProto()), true});
