@@ -48,6 +48,9 @@ bool WriteScreenNote(const std::string& schemePath, ScreenSize screen, int* erro
 }
 
 bool AdoptScreen(TavoStatus& status, const std::string& schemePath, ScreenSize screen) {
+    if (screen.width <= 0 || screen.height <= 0) {
+        return true;  // no screen to fit to
+    }
     const std::optional<ScreenSize> madeFor = ReadScreenNote(schemePath);
     bool changed = false;
     for (const auto& level : status.levels) {

@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QWindow>
 
@@ -12,6 +14,7 @@
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
 #include "pool/NuFileDeal.h"
+#include "present/ScreenNote.h"
 #include "settings/CNumbersPage.h"
 #include "settings/COtherOptionsPage.h"
 #include "settings/CPrizeLevelsPage.h"
@@ -24,6 +27,13 @@ namespace tavo {
 namespace {
 
 const char* const kSchemeFilter = "Tavo Scheme Files (*.TavoScheme)";
+// The draw screen covers the primary screen: the size its layouts are made for.
+ScreenSize drawScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? ScreenSize{screen->geometry().width(), screen->geometry().height()}
+                  : ScreenSize{};
+}
+
 QPushButton* bottomButton(QWidget* parent, const char* text, int x) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(duRect(x, 319, 65, 17));
@@ -198,9 +208,11 @@ void CSettingsDlg::onLoadScheme() {
     // describe the store as it is now, so they survive the reload.
     const LotteryNuBase numbers = status_.numberBase;
     status_.RemoveAllLevels();
-    status_.LoadStatus(withSchemeExtension(chosen).toLocal8Bit().toStdString());
+    const std::string path = withSchemeExtension(chosen).toLocal8Bit().toStdString();
+    status_.LoadStatus(path);
     status_.numberBase = numbers;
-    store_.InvalidateTaken();  // the winners were replaced wholesale
+    AdoptScreen(status_, path, drawScreenSize());  // laid out elsewhere: fitted to this screen
+    store_.InvalidateTaken();                      // the winners were replaced wholesale
     // So were the ones on disk: a crash from here on must find the loaded winners.
     status_.SaveStatus();
     levels_->fillList();
@@ -218,7 +230,10 @@ void CSettingsDlg::onBackupScheme() {
                                                  MsgIcon::Warning) != MsgAnswer::Yes) {
         return;
     }
-    status_.SaveScheme(target.toLocal8Bit().toStdString());
+    const std::string path = target.toLocal8Bit().toStdString();
+    if (status_.SaveScheme(path)) {
+        WriteScreenNote(path, drawScreenSize());  // where it is loaded, it is fitted from this
+    }
 }
 
 }  // namespace tavo

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 #include <tuple>
 
 #include "SettingsTestSupport.h"
+#include "present/ScreenNote.h"
 #include "settings/CCautionDlg.h"
 #include "settings/CLevelBaseDlg.h"
 #include "settings/CLevelList.h"
@@ -206,6 +209,31 @@ TEST_F(SettingsWindowTest, BackupAndLoadSchemeGoThroughTheExtensionRule) {
     // The number statistics describe the store as it is, not as at the last exit.
     EXPECT_EQ(status.numberBase.numberCount, 100);
     EXPECT_EQ(status.levels[0]->base.quantity, 100);
+}
+
+// A scheme laid out on a larger screen is fitted to this one when loaded, and a backup notes
+// the screen its layouts are for.
+TEST_F(SettingsWindowTest, LoadedSchemeFitsThisScreenAndBackupNotesIt) {
+    addLevels({"Board"});
+    LotteryNotify& board = status.levels[1]->notify;
+    board.enabled = 1;
+    board.boardRect = {4000, 2000, 8000, 4000};  // on an 8000 x 4000 screen
+    ASSERT_TRUE(status.SaveScheme(path("wall.TavoScheme")));
+    ASSERT_TRUE(WriteScreenNote(path("wall.TavoScheme"), {8000, 4000}));
+    auto window = open(choosing(path("wall.TavoScheme")));
+    loadScheme(*window);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const RECT fitted = status.levels[1]->notify.boardRect;
+    EXPECT_LE(fitted.right, screen.width());
+    EXPECT_LE(fitted.bottom, screen.height());
+    EXPECT_NEAR(double(fitted.width()) / fitted.height(), 2.0, 0.02);
+    const ScreenSize here{screen.width(), screen.height()};
+    EXPECT_EQ(ReadScreenNote(path("default.TavoScheme")), here);
+
+    auto backup = open(choosing(path("copy.TavoScheme")));
+    backup->ShowPage(CSettingsDlg::PrizeLevelsPage);
+    click(buttonOf(backup.get(), "Backup Scheme"));
+    EXPECT_EQ(ReadScreenNote(path("copy.TavoScheme")), here);
 }
 
 // Store indexes of a loaded scheme's winners would move onto other numbers when rows are
