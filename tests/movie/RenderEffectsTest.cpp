@@ -139,3 +139,22 @@ TEST(RenderEffects, DrawingApiFillsAndStrokesInScriptOrder) {
     ASSERT_TRUE(q);
     EXPECT_EQ(pixelAt(*q, 30, 30), qRgb(255, 255, 255));
 }
+
+TEST(RenderEffects, MasksClipWithSoftEdgesWhenAntiAliased) {
+    w::Movie m(100, 100, 12);
+    uint16_t maskShape = rectShape(m, 10.5, 10, 40, 40, {0, 0, 0, 255});
+    uint16_t red = rectShape(m, 0, 0, 100, 100, {255, 0, 0, 255});
+    w::Place mask;
+    mask.clipDepth = 2;
+    m.place(1, maskShape, mask);
+    m.place(2, red);
+    m.showFrame();
+    auto p = play(m);
+    ASSERT_TRUE(p);
+    QImage img = render(*p, QSize(100, 100));
+    EXPECT_EQ(img.pixel(30, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(70, 70), qRgb(255, 255, 255)) << "outside the mask";
+    QRgb edge = img.pixel(10, 30);
+    EXPECT_GT(qGreen(edge), 64) << "a half-covered pixel is blended";
+    EXPECT_LT(qGreen(edge), 192);
+}

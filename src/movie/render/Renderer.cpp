@@ -213,7 +213,6 @@ public:
         : p_(&p), list_(list), stage_(stage), aliased_(!p.testRenderHint(QPainter::Antialiasing)) {}
 
     void draw() {
-        std::vector<QPainterPath> maskStack;
         bool collecting = false;
         QPainterPath mask;
         for (const DisplayItem& item : list_.items) {
@@ -225,12 +224,10 @@ public:
                     break;
                 case DisplayItem::Kind::MaskApply:
                     collecting = false;
-                    p_->save();
-                    p_->setTransform(QTransform());
-                    p_->setClipPath(mask, Qt::IntersectClip);
+                    beginMasked(mask);
                     break;
                 case DisplayItem::Kind::MaskEnd:
-                    p_->restore();
+                    endMasked();
                     break;
                 case DisplayItem::Kind::GroupBegin:
                     beginGroup(item);
@@ -255,25 +252,102 @@ private:
     struct Layer {
         QImage image;
         std::unique_ptr<QPainter> painter;
-        const DisplayItem* group;
+        const DisplayItem* group;  // nullptr: a masked layer
         QPainter* below;
+        QPoint origin;      // where the image lies on the layer below
+        QPainterPath mask;  // masked layers: the mask, in whole-picture pixels
     };
 
-    void beginGroup(const DisplayItem& group) {
-        Layer layer{QImage(p_->device()->width(), p_->device()->height(),
-                           QImage::Format_ARGB32_Premultiplied),
-                    nullptr, &group, p_};
-        layer.image.fill(Qt::transparent);
-        layers_.push_back(std::move(layer));
+    // A transparent layer of the given size whose painter draws in the same coordinates as
+    // the current one, shifted by `origin` device pixels.
+    Layer& pushLayer(QSize size, QPoint origin, const DisplayItem* group) {
+        layers_.push_back(Layer{
+            QImage(size, QImage::Format_ARGB32_Premultiplied), nullptr, group, p_, origin, {}});
         Layer& top = layers_.back();
+        top.image.fill(Qt::transparent);
         top.painter = std::make_unique<QPainter>(&top.image);
         top.painter->setRenderHints(p_->renderHints());
         top.painter->setPen(Qt::NoPen);
+        QPoint shift = viewOrigin() + origin;
+        top.painter->setWindow(0, 0, 100, 100);
+        top.painter->setViewport(-shift.x(), -shift.y(), 100, 100);
         p_ = top.painter.get();
+        return top;
+    }
+
+    // Where the current painter's image lies in the whole picture.
+    QPoint viewOrigin() const {
+        QPoint o;
+        for (const Layer& l : layers_) {
+            o += l.origin;
+        }
+        return o;
+    }
+
+    void beginGroup(const DisplayItem& group) {
+        pushLayer(QSize(p_->device()->width(), p_->device()->height()), QPoint(), &group);
+    }
+
+    // Anti-aliased, what a mask covers is drawn into a layer the size of the mask, which is
+    // then multiplied by the mask's soft coverage, as Flash's smooth mask edges need. Without
+    // anti-aliasing a clip path is exact and cheaper.
+    void beginMasked(const QPainterPath& mask) {
+        if (aliased_) {
+            masks_.push_back(false);
+            p_->save();
+            p_->setTransform(QTransform());
+            p_->setClipPath(mask, Qt::IntersectClip);
+            return;
+        }
+        masks_.push_back(true);
+        QRect whole(-viewOrigin(), QSize(p_->device()->width(), p_->device()->height()));
+        QRect area = mask.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & whole;
+        if (area.isEmpty()) {
+            area = QRect(whole.topLeft(), QSize(1, 1));
+        }
+        Layer& top = pushLayer(area.size(), area.topLeft() - whole.topLeft(), nullptr);
+        top.mask = mask;
+    }
+
+    void endMasked() {
+        if (masks_.empty()) {
+            return;
+        }
+        bool layered = masks_.back();
+        masks_.pop_back();
+        if (!layered) {
+            p_->restore();
+            return;
+        }
+        if (layers_.empty() || layers_.back().group) {
+            return;
+        }
+        Layer& top = layers_.back();
+        QImage coverage(top.image.size(), QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(Qt::transparent);
+        {
+            QPainter m(&coverage);
+            m.setRenderHint(QPainter::Antialiasing);
+            QPoint shift = viewOrigin();
+            m.translate(-shift.x(), -shift.y());
+            m.fillPath(top.mask, Qt::black);
+        }
+        top.painter->resetTransform();
+        top.painter->setViewTransformEnabled(false);
+        top.painter->setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        top.painter->drawImage(0, 0, coverage);
+        top.painter->end();
+        p_ = top.below;
+        p_->save();
+        p_->resetTransform();
+        p_->setViewTransformEnabled(false);
+        p_->drawImage(top.origin, top.image);
+        p_->restore();
+        layers_.pop_back();
     }
 
     void endGroup() {
-        if (layers_.empty()) {
+        if (layers_.empty() || !layers_.back().group) {
             return;
         }
         Layer& top = layers_.back();
@@ -282,7 +356,10 @@ private:
             applyFilters(top.image, top.group->filters, stage_.m11() * 20, stage_.m22() * 20);
         }
         p_ = top.below;
+        p_->save();
+        p_->setViewTransformEnabled(false);  // the layer is in the pixels of the one below
         blendLayer(*p_, top.image, top.group->blend);
+        p_->restore();
         layers_.pop_back();
     }
 
@@ -696,6 +773,7 @@ private:
 
     QPainter* p_;
     std::deque<Layer> layers_;  // a deque: painters keep pointing at their images
+    std::vector<bool> masks_;   // per open mask: drawn into a layer (or clipped)
     const DisplayList& list_;
     QTransform stage_;
     bool aliased_;
