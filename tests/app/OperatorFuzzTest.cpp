@@ -75,7 +75,6 @@ constexpr KnownFault kKnownFaults[] = {
     {"leaving design mode, a deleted level and a reset keep the rows right",
      "LevelDelete:954492756 SettingsClose:3933830787 LeaveDesign:1373670965 Space:4202328729 "
      "Space:387791926 SettingsReset:1836813907 Click:560693064 Space:3858007433"},
-    // Fails until the fix lands: the loaded winners reach the disk only when the window closes.
     {"Load Scheme's winners are on disk before the window closes",
      "Space:0 CtrlS:0 BackupScheme:0 NumbersEdit:2 LoadScheme:0"},
 };

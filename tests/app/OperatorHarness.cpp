@@ -303,6 +303,9 @@ void OperatorHarness::startProgram() {
 }
 
 void OperatorHarness::stopProgram() {
+    // A settings window that has closed waits for the event loop to delete it; in the real
+    // program that loop runs long before the draw screen goes. Here the screen goes at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     design_.reset();
     if (screen_) {
         // The sound players run an event loop while they close: close them while the screen
