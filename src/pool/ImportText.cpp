@@ -169,7 +169,9 @@ bool TextDecoder::decodeUtf8(std::string_view bytes, std::string* out) {
         out->append(bytes.substr(runStart, i - runStart));
     }
     consumed_ = base + i;
-    pending_.assign(bytes.substr(i));
+    if (pending_.empty()) {  // else this block ended before the last one's character did
+        pending_.assign(bytes.substr(i));
+    }
     return true;
 }
 

@@ -199,5 +199,16 @@ TEST(ImportText, PreviewShowsTheDecodedStart) {
     EXPECT_FALSE(DecodeHead("\xE9t\xE9").ok);
 }
 
+TEST(ImportText, ACharacterCutByBlocksWaitsEvenOverAnEmptyBlock) {
+    TextDecoder decoder(TextEncoding::Utf8);
+    std::string text;
+    EXPECT_TRUE(decoder.decode("1\xE2\x82", &text));
+    EXPECT_TRUE(decoder.decode("", &text));
+    EXPECT_FALSE(decoder.finish());
+    EXPECT_TRUE(decoder.decode("\xAC", &text));
+    EXPECT_TRUE(decoder.finish());
+    EXPECT_EQ(text, "1\xE2\x82\xAC");
+}
+
 }  // namespace
 }  // namespace tavo
