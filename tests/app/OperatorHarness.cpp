@@ -162,6 +162,37 @@ void cancel(QWidget* w) {
     }
 }
 
+// An answer for a dialog of type T; any other window that comes instead is cancelled.
+template <class T>
+std::function<void(QWidget*)> answerAs(std::function<void(T*)> fn) {
+    return [fn](QWidget* w) {
+        if (auto* typed = qobject_cast<T*>(w)) {
+            fn(typed);
+        } else {
+            cancel(w);
+        }
+    };
+}
+
+// The settings page an action works on, or -1.
+int pageOf(Op op) {
+    switch (op) {
+        case Op::NumbersEdit:
+        case Op::NumbersDeleteRun:
+        case Op::NumbersImport:
+            return CSettingsDlg::NumbersPage;
+        case Op::LevelAdd:
+        case Op::LevelDelete:
+        case Op::LevelMove:
+        case Op::LoadScheme:
+        case Op::BackupScheme:
+        case Op::SettingsDesign:
+            return CSettingsDlg::PrizeLevelsPage;
+        default:
+            return -1;
+    }
+}
+
 // Types the name into the file dialog, as the operator would, and presses its OK.
 void chooseFile(QWidget* w, const QString& path) {
     auto* files = qobject_cast<QFileDialog*>(w);
@@ -491,24 +522,14 @@ void OperatorHarness::importFile(std::uint32_t arg) {
     }
     const QString path = QString::fromStdString(work_.file("guests.txt"));
     const bool append = arg % 4 != 0;
-    onModal([](QWidget* w) {
-        if (qobject_cast<CGetOuterDataDlg*>(w)) {
-            clickButton(w, "Import from a file");
-        } else {
-            cancel(w);
-        }
-    });
-    onModal([path, append](QWidget* w) {
-        auto* dialog = qobject_cast<CImportDlg*>(w);
-        if (!dialog) {
-            cancel(w);
-            return;
-        }
+    onModal(answerAs<CGetOuterDataDlg>(
+        [](CGetOuterDataDlg* chooser) { clickButton(chooser, "Import from a file"); }));
+    onModal(answerAs<CImportDlg>([path, append](CImportDlg* dialog) {
         dialog->choosePath(path);
         dialog->chooseSeparator(CImportDlg::Comma);
         (append ? dialog->appendButton() : dialog->clearButton())->click();
         dialog->accept();
-    });
+    }));
     page->importButton()->click();
 }
 
@@ -574,6 +595,9 @@ void OperatorHarness::perform(const Step& step) {
     } else if (inSettings && (!window || !settingsUsable)) {
         return;
     }
+    if (pageOf(step.op) >= 0) {
+        window->ShowPage(pageOf(step.op));
+    }
     switch (step.op) {
         case Op::Space:
             sendKey(Qt::Key_Space, 0);
@@ -592,12 +616,13 @@ void OperatorHarness::perform(const Step& step) {
             break;
         case Op::MenuWinners: {
             const bool clear = arg & 1;
-            contextMenu("Show winning numbers", [clear](QWidget* w) {
-                if (auto* list = qobject_cast<CWinningNumbersDlg*>(w); list && clear) {
-                    list->ClearAllNumbers();
-                }
-                cancel(w);
-            });
+            contextMenu("Show winning numbers",
+                        answerAs<CWinningNumbersDlg>([clear](CWinningNumbersDlg* list) {
+                            if (clear) {
+                                list->ClearAllNumbers();
+                            }
+                            list->reject();
+                        }));
             break;
         }
         case Op::MenuDesign:
@@ -623,43 +648,26 @@ void OperatorHarness::perform(const Step& step) {
             break;
         case Op::NumbersEdit: {
             const bool ok = arg & 2;
-            window->ShowPage(CSettingsDlg::NumbersPage);
-            onModal([ok](QWidget* w) {
-                if (qobject_cast<CCautionDlg*>(w)) {
-                    clickButton(w, ok ? "OK" : "Cancel");
-                } else {
-                    cancel(w);
-                }
-            });
+            onModal(answerAs<CCautionDlg>(
+                [ok](CCautionDlg* caution) { clickButton(caution, ok ? "OK" : "Cancel"); }));
             window->numbersPage()->editButton()->click();
             break;
         }
         case Op::NumbersDeleteRun:
-            window->ShowPage(CSettingsDlg::NumbersPage);
             deleteRun(arg);
             break;
         case Op::NumbersImport:
-            window->ShowPage(CSettingsDlg::NumbersPage);
             importFile(arg);
             break;
         case Op::LevelAdd:
-            window->ShowPage(CSettingsDlg::PrizeLevelsPage);
-            onModal([](QWidget* w) {
-                if (auto* level = qobject_cast<CLevelBaseDlg*>(w)) {
-                    level->accept();
-                } else {
-                    cancel(w);
-                }
-            });
+            onModal(answerAs<CLevelBaseDlg>([](CLevelBaseDlg* level) { level->accept(); }));
             window->prizeLevelsPage()->addButton()->click();
             break;
         case Op::LevelDelete:
-            window->ShowPage(CSettingsDlg::PrizeLevelsPage);
             selectCard(arg);
             window->prizeLevelsPage()->deleteButton()->click();
             break;
         case Op::LevelMove: {
-            window->ShowPage(CSettingsDlg::PrizeLevelsPage);
             CPrizeLevelsPage* page = window->prizeLevelsPage();
             if (page->list()->count() > 0) {
                 page->moveCard(int(arg % std::uint32_t(page->list()->count())), arg & 0x10);
@@ -667,15 +675,12 @@ void OperatorHarness::perform(const Step& step) {
             break;
         }
         case Op::LoadScheme:
-            window->ShowPage(CSettingsDlg::PrizeLevelsPage);
             loadScheme(arg);
             break;
         case Op::BackupScheme:
-            window->ShowPage(CSettingsDlg::PrizeLevelsPage);
             backupScheme(arg);
             break;
         case Op::SettingsDesign:
-            window->ShowPage(CSettingsDlg::PrizeLevelsPage);
             selectCard(arg);
             window->prizeLevelsPage()->designButton()->click();
             break;
