@@ -1,7 +1,7 @@
 // The draw screen on the offscreen platform in a program directory that becomes read-only
-// after the first draw, under the running program or before the next start: no failed save
-// goes unreported, Quit still ends the program, and a restart loses nothing that reached the
-// disk. Permissions do not stop root, so a test run
+// after the first draw, under the running program or before the next start, with or without
+// its saved files: no failed save goes unreported, Quit still ends the program, and a
+// restart loses nothing that reached the disk. Permissions do not stop root, so a test run
 // as root runs as the user "nobody" (this binary alone: it drops its rights in main).
 
 #include <grp.h>
@@ -15,6 +15,8 @@
 
 #include "AppTestSupport.h"
 #include "app/CDrawScreenDlg.h"
+#include "model/TavoStatus.h"
+#include "model/WinnerJournal.h"
 #include "platform/MessageService.h"
 #include "support/WaitFor.h"
 
@@ -47,10 +49,18 @@ void writeScheme(const std::string& dir) {
 }
 
 // No file can be created in a read-only directory: no temporary file of a save, no new
-// journal. The files already there stay writable, as on a directory whose rights changed.
-void setWritable(const std::string& dir, bool writable) {
+// journal. The files already there stay writable, as on a directory whose rights changed,
+// unless `savedFilesToo` takes the right from the status, the scheme and the journal too.
+void setWritable(const std::string& dir, bool writable, bool savedFilesToo) {
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    fs::permissions(dir, write, writable ? fs::perm_options::add : fs::perm_options::remove);
+    const auto how = writable ? fs::perm_options::add : fs::perm_options::remove;
+    fs::permissions(dir, write, how);
+    if (savedFilesToo) {
+        for (const char* name : {kStatusFileName, kWorkingSchemeName, kJournalFileName}) {
+            std::error_code absent;
+            fs::permissions(fs::path(dir) / name, write, how, absent);
+        }
+    }
 }
 
 std::vector<std::uint32_t> winners(const TavoStatus& status) {
@@ -69,7 +79,7 @@ protected:
         copyDefaults(dir.path());
         writeScheme(dir.path());
     }
-    void TearDown() override { setWritable(dir.path(), true); }
+    void TearDown() override { setWritable(dir.path(), true, true); }
 
     void start() {
         screen = std::make_unique<CDrawScreenDlg>(dir.path());
@@ -115,9 +125,11 @@ bool saysWriteError(const std::vector<std::string>& texts) {
 
 struct ReadOnlyCase {
     const char* name;
-    // Read-only from the start of a program (its draws find no journal to append to), or
-    // made so under a running program after its first draw.
+    // Read-only from the start of a program, or made so under a running program after its
+    // first draw.
     bool beforeStart;
+    // The saved files read-only too: no draw can be saved at all.
+    bool savedFilesToo;
 };
 
 class ReadOnlyDirCases : public ReadOnlyDirTest,
@@ -125,6 +137,7 @@ class ReadOnlyDirCases : public ReadOnlyDirTest,
 
 TEST_P(ReadOnlyDirCases, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
     const bool beforeStart = GetParam().beforeStart;
+    const bool savedFilesToo = GetParam().savedFilesToo;
     start();
     const std::uint32_t first = draw();
     ASSERT_TRUE(messages.texts().empty()) << messages.texts().front();
@@ -132,10 +145,10 @@ TEST_P(ReadOnlyDirCases, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
     if (beforeStart) {
         screen->Quit();
         screen.reset();
-        setWritable(dir.path(), false);
+        setWritable(dir.path(), false, savedFilesToo);
         start();
     } else {
-        setWritable(dir.path(), false);
+        setWritable(dir.path(), false, savedFilesToo);
     }
 
     struct Draw {
@@ -154,7 +167,7 @@ TEST_P(ReadOnlyDirCases, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
         // the automatic winners file cannot be written at least
         EXPECT_FALSE(draws.back().messages.empty()) << when << " failed silently";
         expectCauses(draws.back().messages, when);
-        if (beforeStart) {
+        if (savedFilesToo) {
             EXPECT_TRUE(saysWriteError(draws.back().messages)) << when << " was not saved";
         }
     }
@@ -166,7 +179,7 @@ TEST_P(ReadOnlyDirCases, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
     screen.reset();
     const std::vector<std::uint32_t> before = onDisk();
 
-    setWritable(dir.path(), true);
+    setWritable(dir.path(), true, savedFilesToo);
     messages.clear();
     start();
     const std::vector<std::uint32_t> restarted = winners(screen->status());
@@ -182,8 +195,9 @@ TEST_P(ReadOnlyDirCases, EveryFailedSaveIsReportedAndNothingSavedIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyDirCases,
-                         ::testing::Values(ReadOnlyCase{"UnderARunningProgram", false},
-                                           ReadOnlyCase{"BeforeTheStart", true}),
+                         ::testing::Values(ReadOnlyCase{"UnderARunningProgram", false, false},
+                                           ReadOnlyCase{"BeforeTheStart", true, false},
+                                           ReadOnlyCase{"SavedFilesTooBeforeTheStart", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
