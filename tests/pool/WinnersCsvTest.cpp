@@ -65,8 +65,10 @@ TEST_F(WinnersCsvTest, ToolPrintsTheSameCsvAndTheTextWithoutTheOption) {
         }
         return std::pair{::pclose(pipe), out};
     };
+    const std::string text = FormatWinnersText(BuildWinnerRows(status, store));
+    store.Close();  // the tool opens the store for itself
     EXPECT_EQ(run("--csv"), (std::pair{0, std::string(kExpected)}));
-    EXPECT_EQ(run(""), (std::pair{0, FormatWinnersText(BuildWinnerRows(status, store))}));
+    EXPECT_EQ(run(""), (std::pair{0, text}));
     EXPECT_NE(run("--tsv").first, 0);
 }
 
