@@ -183,6 +183,27 @@ TEST(Avm1Faults, OnEnterFrameHandlerKeepsTheMovieAnimating) {
     EXPECT_EQ(trace, "tick\ntick\n");
 }
 
+// Copies of one long string pushed in an endless loop used to fill the memory (64 Ki stack
+// entries of 1 MB each); the stack is capped in bytes too and the movie goes on.
+TEST(Avm1Faults, EndlessPushesOfALongStringStayBounded) {
+    w::Movie m(10, 10, 12);
+    w::Actions a;
+    a.push("x");
+    for (int i = 0; i < 20; ++i) {
+        a.raw(Code::PushDuplicate).raw(Code::Add2);  // doubles it: 1 MB after 20 rounds
+    }
+    a.raw(Code::PushDuplicate).raw(Code::Jump, {0xFA, 0xFF});  // back to the Dup, forever
+    m.doAction(a);
+    m.showFrame();
+    m.doAction(w::Actions().push("goes on").trace().stop());
+    m.showFrame();
+    std::string trace;
+    auto p = play(m, &trace);
+    ASSERT_TRUE(p);
+    p->tick();
+    EXPECT_EQ(trace, "goes on\n");
+}
+
 // Flash plays a file whose header gives its length as 0, compressed or not.
 TEST(Avm1Faults, HeaderLengthZeroStillPlays) {
     w::Movie m(10, 10, 12);

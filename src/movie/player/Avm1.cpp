@@ -804,7 +804,7 @@ void Avm1::setVariableIn(Context& ctx, const std::string& name, const Value& v) 
 }
 
 Value Avm1::getVariable(const std::string& path, Clip& base) {
-    Context ctx;
+    Context ctx(*this);
     ctx.target = ClipHandle::of(&base);
     if (base.object) {
         ctx.scope.push_back(base.object);
@@ -816,7 +816,7 @@ Value Avm1::getVariable(const std::string& path, Clip& base) {
 }
 
 void Avm1::setVariable(const std::string& path, Clip& base, const Value& v) {
-    Context ctx;
+    Context ctx(*this);
     ctx.target = ClipHandle::of(&base);
     if (base.object) {
         ctx.scope.push_back(base.object);
@@ -905,7 +905,7 @@ Value Avm1::callFunction(Object* fn, const Value& self, std::vector<Value>& args
         return {};
     }
     const FunctionCode& code = *fn->code;
-    Context ctx;
+    Context ctx(*this);
     ctx.block = code.block;
     ctx.constants = code.constants;
     ctx.scope = fn->scope;
@@ -1041,6 +1041,20 @@ Value Avm1::compareLess(const Value& a, const Value& b) {
     return Value(x < y);
 }
 
+std::string Avm1::joined(const std::string& a, const std::string& b) {
+    std::string out = a.substr(0, kMaxStringBytes);
+    out.append(b, 0, kMaxStringBytes - out.size());
+    chargeText(out.size());
+    return out;
+}
+
+void Avm1::chargeText(size_t bytes) {
+    textBytes_ += bytes;
+    if (textBytes_ > kTextBytesPerFrame) {
+        throw ScriptAbort{};
+    }
+}
+
 Value Avm1::add2(const Value& a, const Value& b) {
     // Flash Player calls the right operand's valueOf first up to SWF 8 and the left one's first
     // in later movies (the reference movies of both kinds show it)
@@ -1065,7 +1079,7 @@ void Avm1::run(const swf::DoAction& code, Object* clipObject) {
         return;
     }
     scriptStart_ = steps_;
-    Context ctx;
+    Context ctx(*this);
     ctx.block = code.code;
     ctx.target = ctx.base = ClipHandle::of(clipObject->clip);
     ctx.scope.push_back(clipObject);

@@ -29,6 +29,10 @@ public:
     static constexpr size_t kStepsPerFrame = 4000000;
     static constexpr int kMaxCallDepth = 64;
     static constexpr size_t kMaxStack = 65536;
+    static constexpr size_t kMaxStackTextBytes = size_t(16) << 20;
+    // Bytes of text scripts may build in one frame (concatenation, join): beyond it the script
+    // ends, so a loop building long strings cannot fill the memory.
+    static constexpr size_t kTextBytesPerFrame = size_t(256) << 20;
 
     Avm1(MoviePlayer& player, Heap& heap, int swfVersion);
 
@@ -84,7 +88,11 @@ public:
     bool budgetExhausted() const {
         return steps_ >= kStepsPerFrame || steps_ - scriptStart_ >= kStepsPerScript;
     }
-    void newFrameBudget() { steps_ = scriptStart_ = 0; }
+    void newFrameBudget() { steps_ = scriptStart_ = textBytes_ = 0; }
+    // a + b, capped in length and charged to the frame's text allowance.
+    std::string joined(const std::string& a, const std::string& b);
+    // Charges text a native built; ends the script once the frame's allowance is spent.
+    void chargeText(size_t bytes);
     double millisecondsPlayed() const;  // getTimer()
     // Native loops (join, toString) pay per element from the same budget as actions.
     bool charge(size_t steps) {
@@ -240,6 +248,7 @@ private:
     Object* booleanProto_ = nullptr;
     std::map<uint16_t, Object*> classes_;  // by character id
     size_t steps_ = 0;
+    size_t textBytes_ = 0;
     size_t scriptStart_ = 0;  // steps_ when the running script began
     int callDepth_ = 0;
     std::chrono::steady_clock::time_point started_;

@@ -22,6 +22,8 @@ struct ScriptThrow {
 struct ScriptAbort {};
 
 struct Avm1::Context {
+    explicit Context(Avm1& owner) : vm(owner) {}
+    Avm1& vm;
     std::vector<Object*> scope;  // outermost first; global is searched after all of them
     ClipHandle target;           // a script may remove its own clip
     ClipHandle base;  // a frame script's clip: removing it while acting on it halts the script
@@ -34,16 +36,24 @@ struct Avm1::Context {
     bool returned = false;
     Value returnValue;
 
+    // The stack is capped in values and in text bytes: copies of one long string pushed in a
+    // loop would otherwise fill the memory.
+    size_t stackTextBytes = 0;
     Value pop() {
         if (stack.empty()) {
             return {};
         }
         Value v = std::move(stack.back());
         stack.pop_back();
+        stackTextBytes -= v.s.size();
         return v;
     }
     void push(Value v) {
-        if (stack.size() < kMaxStack) {
+        if (v.s.size() >= 1024) {
+            vm.chargeText(v.s.size());  // a copy of a long text costs like building it
+        }
+        if (stack.size() < kMaxStack && stackTextBytes + v.s.size() <= kMaxStackTextBytes) {
+            stackTextBytes += v.s.size();
             stack.push_back(std::move(v));
         }
     }
@@ -62,11 +72,5 @@ struct Avm1::Step {
 
 // Texts a script builds are capped, so doubling a string in a loop cannot eat the memory.
 constexpr size_t kMaxStringBytes = size_t(1) << 20;
-
-inline std::string joined(const std::string& a, const std::string& b) {
-    std::string out = a.substr(0, kMaxStringBytes);
-    out.append(b, 0, kMaxStringBytes - out.size());
-    return out;
-}
 
 }  // namespace tavo::movie

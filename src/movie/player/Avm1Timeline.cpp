@@ -198,7 +198,7 @@ void Avm1::actionCall(Context& ctx, Step& s) {
         if (frame >= 0 && frame < c->frameCount() && callDepth_ < kMaxCallDepth) {
             for (const auto& tag : c->timeline->frames[size_t(frame)].tags) {
                 if (auto* a = std::get_if<swf::DoAction>(&tag)) {
-                    Context sub;
+                    Context sub(*this);
                     sub.block = a->code;
                     sub.target = ClipHandle::of(c);
                     sub.scope.push_back(c->object);

@@ -94,14 +94,7 @@ void installObjectMethods(Avm1& vm) {
     Object* op = vm.objectProto();
     method(vm, op, "toString", [](Avm1& vm, Value self, std::vector<Value>&) -> Value {
         if (self.isObject() && self.o->kind == Object::Kind::Array) {
-            std::string out;
-            size_t n = Avm1::arrayLength(vm, self.o);
-            for (size_t i = 0; i < n && vm.charge(1); ++i) {
-                Value v = vm.getMember(self, std::to_string(i));
-                out +=
-                    (i ? "," : "") + (v.isUndefined() ? std::string("undefined") : vm.toString(v));
-            }
-            return Value(out);
+            return Value(joinElements(vm, self, ","));
         }
         return Value("[object Object]");
     });
@@ -152,14 +145,7 @@ void installObjectMethods(Avm1& vm) {
     method(vm, ap, "join", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
         if (!self.isObject())
             return {};
-        std::string sep = args.empty() ? "," : vm.toString(args[0]);
-        std::string out;
-        size_t n = Avm1::arrayLength(vm, self.o);
-        for (size_t i = 0; i < n && vm.charge(1); ++i) {
-            Value v = vm.getMember(self, std::to_string(i));
-            out += (i ? sep : "") + (v.isUndefined() ? std::string("undefined") : vm.toString(v));
-        }
-        return Value(out);
+        return Value(joinElements(vm, self, args.empty() ? "," : vm.toString(args[0])));
     });
     Object* sp = vm.stringProto();
     method(vm, sp, "charAt", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {

@@ -37,6 +37,10 @@ inline Value primitiveOf(const Value& self) {
     return self.isObject() && self.o->primitive ? *self.o->primitive : self;
 }
 
+// The elements as text between separators (join, toString); charged to the frame's text
+// allowance and capped like every text a script builds.
+std::string joinElements(Avm1& vm, const Value& array, const std::string& separator);
+
 void installArrayMethods(Avm1& vm);
 void installStringMethods(Avm1& vm);
 void installFunctionMethods(Avm1& vm);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "movie/player/Avm1Exec.h"
 #include "movie/player/Builtins.h"
 
 namespace tavo::movie {
@@ -110,6 +111,18 @@ Value sortBy(Avm1& vm, const Value& self, const std::vector<Value>& keys, int fl
 }
 
 }  // namespace
+
+std::string joinElements(Avm1& vm, const Value& array, const std::string& separator) {
+    std::string out;
+    size_t n = Avm1::arrayLength(vm, array.o);
+    for (size_t i = 0; i < n && vm.charge(1); ++i) {
+        Value v = vm.getMember(array, std::to_string(i));
+        std::string piece = (i ? separator : "") + (v.isUndefined() ? "undefined" : vm.toString(v));
+        vm.chargeText(piece.size());
+        out.append(piece, 0, kMaxStringBytes - std::min(out.size(), kMaxStringBytes));
+    }
+    return out;
+}
 
 size_t relativePosition(Avm1& vm, const Value& v, size_t n, size_t fallback) {
     if (v.isUndefined()) {

@@ -72,7 +72,7 @@ void installStringMethods(Avm1& vm) {
     method(vm, sp, "concat", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
         std::string s = vm.toString(self);
         for (const Value& a : args) {
-            s += vm.toString(a);
+            s = vm.joined(s, vm.toString(a));
         }
         return Value(s);
     });
