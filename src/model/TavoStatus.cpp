@@ -150,6 +150,11 @@ bool TavoStatus::SaveScheme(const std::string& name) {
     if (saveDisabled) {
         return false;
     }
+    // The working scheme is rewritten only with the status and a fresh journal: a journal
+    // left extending the old bytes would be ignored, and the draws in it lost.
+    if (MakeFullPath(programDir, name) == schemeFilePath()) {
+        return SaveStatus();
+    }
     std::vector<std::uint8_t> scheme;
     if (!buildBodies([&] { scheme = schemeBytes(); })) {
         showMessage(WriteErrorText(MakeFullPath(programDir, name), 0));

@@ -441,6 +441,13 @@ TEST_F(StatusFiles, JournaledDrawsSurviveAKill) {
     std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - 5);
     EXPECT_EQ(restart()->levels.back()->taken.count, 4);
 
+    // the working scheme written alone keeps the journaled draws
+    {
+        auto again = restart();
+        ASSERT_TRUE(again->SaveScheme(kWorkingSchemeName));
+    }
+    EXPECT_EQ(restart()->levels.back()->taken.count, 4);
+
     // the program goes on appending behind the whole records, the torn one cut off
     {
         auto resumed = restart();
