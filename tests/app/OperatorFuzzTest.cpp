@@ -6,7 +6,8 @@
 // Modes: the fixed seeds below run in every test run; TAVO_FUZZ_SECONDS=N runs random seeds
 // for N seconds (CI: 60 under the sanitizers); TAVO_FUZZ_SEED=S replays one seed;
 // TAVO_FUZZ_KEEP_GOING=1 reports every fault of a long run instead of stopping at the first;
-// TAVO_FUZZ_STEPS replays a printed sequence; TAVO_FUZZ_TRACE=1 prints every step.
+// TAVO_FUZZ_STEPS replays a printed sequence; TAVO_FUZZ_TRACE=1 prints every step;
+// TAVO_FUZZ_SKIP="[disk]" ignores a rule and TAVO_FUZZ_WITHOUT="LoadScheme" an action.
 
 #include <gtest/gtest.h>
 

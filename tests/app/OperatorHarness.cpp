@@ -296,6 +296,15 @@ std::vector<Step> randomSteps(std::uint32_t seed, int count) {
             weights[std::size_t(op)] *= 4;
         }
     }
+    // TAVO_FUZZ_WITHOUT="LoadScheme,Kill" leaves actions out, to look past a known fault.
+    if (const char* without = std::getenv("TAVO_FUZZ_WITHOUT")) {
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            const std::string names = std::string(",") + without + ",";
+            if (names.find(std::string(",") + kOpNames[i] + ",") != std::string::npos) {
+                weights[i] = 0;
+            }
+        }
+    }
     std::discrete_distribution<int> pick(weights.begin(), weights.end());
     std::vector<Step> steps;
     for (int i = 0; i < count; ++i) {
