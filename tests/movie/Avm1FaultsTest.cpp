@@ -15,6 +15,17 @@ namespace {
 
 using Code = swf::ActionCode;
 
+// What the movie traces in its first frames: frame 1 on load and one tick per further frame.
+std::string traceOf(const w::Movie& m, int frames) {
+    std::string trace;
+    auto p = play(m, &trace);
+    EXPECT_TRUE(p);
+    for (int i = 1; p && i < frames; ++i) {
+        p->tick();
+    }
+    return trace;
+}
+
 // A sprite stores a function on _root; the root removes the sprite and calls the function.
 // The function's own timeline actions then have no clip to drive and must do nothing.
 TEST(Avm1Faults, FunctionOfARemovedClipRunsWithoutItsClip) {
@@ -38,11 +49,7 @@ TEST(Avm1Faults, FunctionOfARemovedClipRunsWithoutItsClip) {
     m.remove(1);
     m.doAction(w::Actions().push(0).push("f").raw(Code::CallFunction).raw(Code::Pop).stop());
     m.showFrame();
-    std::string trace;
-    auto p = play(m, &trace);
-    ASSERT_TRUE(p);
-    p->tick();
-    EXPECT_EQ(trace, "called\ndone\n");
+    EXPECT_EQ(traceOf(m, 2), "called\ndone\n");
 }
 
 TEST(Avm1Faults, NumberToIntegerConversionsAreDefinedForEveryDouble) {
@@ -108,10 +115,7 @@ TEST(Avm1Faults, DamagedArrayAndObjectCountsTakeOnlyTheStack) {
                    .raw(Code::GetMember)
                    .trace());
     m.showFrame();
-    std::string trace;
-    auto p = play(m, &trace);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(trace, "a\nundefined\n");
+    EXPECT_EQ(traceOf(m, 1), "a\nundefined\n");
 }
 
 // A getter that throws, read from outside any script (the draw screen's getvar), used to
@@ -155,11 +159,7 @@ TEST(Avm1Faults, CircularPrototypeEndsTheScript) {
     m.showFrame();
     m.doAction(w::Actions().push("o").getVariable().push("y").raw(Code::GetMember).trace());
     m.showFrame();
-    std::string trace;
-    auto p = play(m, &trace);
-    ASSERT_TRUE(p);
-    p->tick();
-    EXPECT_EQ(trace, "undefined\n");
+    EXPECT_EQ(traceOf(m, 2), "undefined\n");
 }
 
 // A stopped one-frame movie animated only by an onEnterFrame handler must keep being ticked
@@ -197,11 +197,7 @@ TEST(Avm1Faults, EndlessPushesOfALongStringStayBounded) {
     m.showFrame();
     m.doAction(w::Actions().push("goes on").trace().stop());
     m.showFrame();
-    std::string trace;
-    auto p = play(m, &trace);
-    ASSERT_TRUE(p);
-    p->tick();
-    EXPECT_EQ(trace, "goes on\n");
+    EXPECT_EQ(traceOf(m, 2), "goes on\n");
 }
 
 // Flash plays a file whose header gives its length as 0, compressed or not.
