@@ -6,6 +6,13 @@ namespace tavo::movie {
 
 void installFunctionMethods(Avm1& vm) {
     Object* fp = vm.functionProto();
+    // the Function class itself: instanceof Function and Function.prototype extensions work
+    Object* function = vm.newNative([](Avm1&, Value, std::vector<Value>& args) -> Value {
+        return arg(args, 0).isObject() ? args[0] : Value();
+    });
+    function->props.push_back({"prototype", Value(fp), true});
+    fp->props.push_back({"constructor", Value(function), true});
+    vm.global()->props.push_back({"Function", Value(function), true});
     method(vm, fp, "call", [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
         std::vector<Value> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
         return vm.call(self, arg(args, 0), rest);
