@@ -100,6 +100,53 @@ TEST(MovieSound, FramesGiveTheirStreamBlocksAndStartTheirEventSounds) {
     EXPECT_EQ(perFrame, expected);
 }
 
+TEST(MovieSound, SoundObjectsStartStopAndSetTheVolume) {
+    w::Movie m(100, 100, 12);
+    std::vector<uint8_t> event{kRaw16Mono44k};
+    append16(event, 100, 4);
+    std::vector<uint8_t> data = bytesOf(tone(3000, 100));
+    event.insert(event.end(), data.begin(), data.end());
+    uint16_t id = m.defineRaw(14, event);
+    std::vector<uint8_t> exports;
+    append16(exports, 1, 2);
+    append16(exports, id, 2);
+    for (char ch : std::string("beep")) {
+        exports.push_back(uint8_t(ch));
+    }
+    exports.push_back(0);
+    m.tag(56, exports);
+    // s = new Sound(); s.attachSound("beep"); s.start(0, 3); s.setVolume(50); s.stop();
+    auto call = [](w::Actions& a, const char* name, std::vector<std::string> args) {
+        for (auto it = args.rbegin(); it != args.rend(); ++it) {
+            if (std::isdigit(uint8_t((*it)[0]))) {
+                a.push(std::stod(*it));
+            } else {
+                a.push(*it);
+            }
+        }
+        a.push(int32_t(args.size())).push("s").getVariable().push(name).raw(0x52).raw(0x17);
+    };
+    w::Actions a;
+    a.push("s").push(0).push("Sound").raw(0x40).setVariable();
+    call(a, "attachSound", {"beep"});
+    call(a, "start", {"0", "3"});
+    call(a, "setVolume", {"50"});
+    call(a, "stop", {});
+    m.doAction(a.stop());
+    m.showFrame();
+    auto p = play(m);
+    ASSERT_TRUE(p);
+    std::vector<SoundCommand> got = p->takeSoundCommands();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind, SoundCommand::Kind::Start);
+    EXPECT_EQ(got[0].soundId, id);
+    EXPECT_EQ(got[0].loops, 3);
+    EXPECT_EQ(got[1].kind, SoundCommand::Kind::Volume);
+    EXPECT_EQ(got[1].volume, 50);
+    EXPECT_EQ(got[2].kind, SoundCommand::Kind::Stop) << "the attached sound only";
+    EXPECT_EQ(got[2].soundId, id);
+}
+
 // Bits written most significant first, as ADPCM data is read.
 struct BitPacker {
     std::vector<uint8_t> bytes;

@@ -11,6 +11,7 @@
 #include "movie/player/ColorApi.h"
 #include "movie/player/DrawingApi.h"
 #include "movie/player/MoviePlayer.h"
+#include "movie/player/SoundApi.h"
 
 namespace tavo::movie {
 
@@ -275,6 +276,7 @@ void installGlobals(Avm1& vm) {
     installClipApi(vm);
     installColorApi(vm);
     installBitmapApi(vm);
+    installSoundApi(vm);
 }
 
 }  // namespace tavo::movie

@@ -206,6 +206,13 @@ std::vector<SoundCommand> MoviePlayer::takeSoundCommands() {
     return std::exchange(sounds_, {});
 }
 
+void MoviePlayer::soundCommand(const SoundCommand& command) {
+    constexpr size_t kMaxQueued = 256;  // as for frames: nobody taking them, few kept
+    if (sounds_.size() < kMaxQueued) {
+        sounds_.push_back(command);
+    }
+}
+
 // An event sound the frame starts or stops, or (start empty) the frame's stream block.
 void MoviePlayer::queueSound(const Clip& clip, const swf::Frame& frame,
                              const swf::StartSound* start) {

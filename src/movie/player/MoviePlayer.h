@@ -68,6 +68,8 @@ public:
     // What the frames run since the last call asked of the sound output, in order. A player
     // nobody asks keeps only the first few.
     std::vector<SoundCommand> takeSoundCommands();
+    // A script's Sound object: start, stop, stop everything, set the volume.
+    void soundCommand(const SoundCommand& command);
     Clip& root() { return *root_; }
 
     // --- used by the interpreter ---

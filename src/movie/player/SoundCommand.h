@@ -11,13 +11,14 @@
 namespace tavo::movie {
 
 struct SoundCommand {
-    enum class Kind : uint8_t { Start, Stop, StreamBlock };
+    enum class Kind : uint8_t { Start, Stop, StopAll, StreamBlock, Volume };
     Kind kind = Kind::Start;
     // Start, Stop
     uint16_t soundId = 0;
     const swf::Sound* sound = nullptr;
     int loops = 1;
     bool noMultiple = false;
+    int volume = 100;  // Volume: percent for all of the movie's sounds
     // StreamBlock: one per timeline that streams
     uint64_t stream = 0;
     const swf::SoundFormat* format = nullptr;

@@ -82,6 +82,12 @@ void MovieSound::apply(const std::vector<SoundCommand>& commands, double frameRa
             case SoundCommand::Kind::Stop:
                 mixer_.stopEvent(c.soundId);
                 break;
+            case SoundCommand::Kind::StopAll:
+                stopAll();
+                break;
+            case SoundCommand::Kind::Volume:
+                mixer_.setVolume(c.volume);
+                break;
             case SoundCommand::Kind::StreamBlock: {
                 auto& decoder = streams_[c.stream];
                 if (!decoder) {

@@ -47,6 +47,10 @@ void SoundMixer::stopAll() {
     streams_.clear();
 }
 
+void SoundMixer::setVolume(int percent) {
+    volume_ = std::clamp(percent, 0, 100);
+}
+
 size_t SoundMixer::streamBacklog(uint64_t stream) const {
     auto it = streams_.find(stream);
     return it == streams_.end() ? 0 : it->second.samples.size() / 2;
@@ -80,7 +84,7 @@ void SoundMixer::mix(int16_t* out, size_t frames) {
         it = q.empty() ? streams_.erase(it) : std::next(it);
     }
     for (size_t i = 0; i < frames * 2; ++i) {
-        out[i] = int16_t(std::clamp(sum[i], -32768, 32767));
+        out[i] = int16_t(std::clamp(sum[i] * volume_ / 100, -32768, 32767));
     }
 }
 

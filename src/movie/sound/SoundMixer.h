@@ -25,6 +25,7 @@ public:
     void queueStream(uint64_t stream, const Pcm& pcm, size_t maxAheadFrames,
                      size_t prerollFrames = 0);
     void stopAll();
+    void setVolume(int percent);  // 0..100, for every sound
 
     // Adds the next `frames` stereo frames of every playing sound to out (zeroed first).
     void mix(int16_t* out, size_t frames);
@@ -39,6 +40,7 @@ private:
         size_t pos = 0;  // in samples
     };
     std::vector<Voice> events_;
+    int volume_ = 100;
     struct Stream {
         std::deque<int16_t> samples;
         size_t preroll = 0;  // in samples
