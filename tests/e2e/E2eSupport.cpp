@@ -157,13 +157,6 @@ void RunningTavo::keys(std::initializer_list<const char*> names, int pauseMs) {
 
 void RunningTavo::keysTo(const QString& window, std::initializer_list<const char*> names,
                          int pauseMs) {
-    // A window manager may leave a new window without the focus, and keys sent to a window
-    // without it are dropped: ask for the focus first (a no-op without a window manager).
-    if (xdotool({"getactivewindow"}) != QString::number(window.toULongLong())) {
-        xdotool({"windowactivate", window});
-        QThread::msleep(100);
-    }
-    fprintf(stderr, "DEBUGEVENT target=%s active=%s focus=%s\n", qPrintable(QString::number(window.toULongLong())), qPrintable(xdotool({"getactivewindow"})), qPrintable(xdotool({"getwindowfocus"})));
     for (const char* name : names) {
         xdotool({"key", "--window", window, name});
         // Under a window manager the keys go to the focused window through XTEST; a program
