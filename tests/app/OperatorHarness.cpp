@@ -75,12 +75,13 @@ constexpr const char* kOpNames[] = {"Space",
                                     "SettingsDesign",
                                     "LeaveDesign",
                                     "MoveSymbols",
-                                    "Kill"};
+                                    "Kill",
+                                    "Wait"};
 static_assert(std::size(kOpNames) == std::size_t(Op::Count));
 
 // How often each action comes up: the draw keys most, the rare routes seldom.
 constexpr int kWeights[] = {16, 7, 5, 2, 3, 3, 2, 1, 5, 7, 3, 3, 1,
-                            4,  4, 2, 4, 3, 2, 2, 2, 3, 7, 2, 3};
+                            4,  4, 2, 4, 3, 2, 2, 2, 3, 7, 2, 3, 2};
 static_assert(std::size(kWeights) == std::size_t(Op::Count));
 
 // Bits of a step's argument.
@@ -103,8 +104,8 @@ void emptyDirectory(const fs::path& dir) {
 }
 
 // A first start's program directory: the default presentation files, a pool of 14 numbers of
-// one and two digits with their information (soon drawn out), and three ordinary levels of
-// different shapes.
+// one and two digits with their information (soon drawn out), and four ordinary levels of
+// different shapes, one of them drawn automatically.
 void prepareProgramDir(const std::string& dir) {
     const fs::path defaults = fs::path(TAVO_BINARY_DIR) / "defaults";
     if (fs::exists(defaults)) {
@@ -123,14 +124,18 @@ void prepareProgramDir(const std::string& dir) {
     status.levels.push_back(std::make_unique<GradeInfo>());
     struct Shape {
         const char* name;
-        int quantity, rows, style;
+        int quantity, rows, style, autoDraw;
     };
-    for (const Shape& s : {Shape{"Third", 3, 2, kStopNumber}, Shape{"Second", 4, 3, kStopNumber},
-                           Shape{"First", 2, 1, kStopDigit}}) {
+    for (const Shape& s :
+         {Shape{"Third", 3, 2, kStopNumber, 0}, Shape{"Automatic", 2, 1, kStopNumber, 1},
+          Shape{"Second", 4, 3, kStopNumber, 0}, Shape{"First", 2, 1, kStopDigit, 0}}) {
         auto level = std::make_unique<GradeInfo>();
         level->base.name = s.name;
         level->base.quantity = s.quantity;
         level->base.onScreen = s.rows;
+        level->base.autoDraw = s.autoDraw;
+        level->base.showTime = 30;  // the automatic draw's timers run within a step
+        level->base.autoInterval = 30;
         level->takeStyle.stopStyle = s.style;
         status.levels.push_back(std::move(level));
     }
@@ -710,6 +715,9 @@ void OperatorHarness::perform(const Step& step) {
         case Op::Kill:
             kill();
             break;
+        case Op::Wait:  // the operator pauses; the automatic draw's timers run meanwhile
+            waitFor([] { return false; }, 40 + int(arg % 200));
+            break;
         case Op::Count:
             break;
     }
@@ -770,7 +778,11 @@ std::string OperatorHarness::check(const Step& step, const Before& before) {
                        step.op == Op::DoubleClick;
     const std::vector<std::function<std::string()>> rules = {
         [&]() -> std::string {
-            if (input && before.dialog && allOf(now).size() > allOf(before.winners).size()) {
+            // By a key or a click, or by the automatic draw's timers while a dialog stays open.
+            const bool dialogAfter = settings() != nullptr || designActive();
+            const bool drawn = allOf(now).size() > allOf(before.winners).size();
+            const bool timed = dialogAfter && step.op != Op::LoadScheme && !killed_;
+            if (drawn && before.dialog && (input || timed)) {
                 return "[dialog-draw] a winner was drawn while the settings window, a dialog or "
                        "design mode was open";
             }

@@ -54,6 +54,7 @@ enum class Op : int {
     LeaveDesign,
     MoveSymbols,
     Kill,
+    Wait,
     Count
 };
 
