@@ -158,3 +158,37 @@ TEST(RenderEffects, MasksClipWithSoftEdgesWhenAntiAliased) {
     EXPECT_GT(qGreen(edge), 64) << "a half-covered pixel is blended";
     EXPECT_LT(qGreen(edge), 192);
 }
+
+TEST(RenderEffects, ScriptsSetFiltersAndBlendModesOnClips) {
+    // mc.filters = [new flash.filters.GlowFilter(0x0000ff, 1, 8, 8, 2, 1)];
+    // mc.blendMode = "multiply";
+    w::Movie m(100, 100, 12);
+    uint16_t below = rectShape(m, 0, 0, 100, 100, {255, 255, 0, 255});
+    uint16_t square = rectShape(m, 40, 40, 20, 20, {255, 0, 255, 255});
+    w::Timeline inner;
+    inner.place(1, square);
+    inner.showFrame();
+    uint16_t sprite = m.defineSprite(inner);
+    m.place(1, below);
+    w::Place named;
+    named.name = "mc";
+    m.place(2, sprite, named);
+    w::Actions a;
+    a.push("mc").getVariable().push("filters");
+    for (double v : {1.0, 2.0, 8.0, 8.0, 1.0, double(0x0000ff)}) {
+        a.push(v);
+    }
+    a.push(6).push("flash").getVariable().push("filters").raw(0x4E);  // flash.filters
+    a.push("GlowFilter").raw(0x53);                                   // new ...GlowFilter()
+    a.push(1).raw(0x42).raw(0x4F);                                    // [glow] into mc.filters
+    a.push("mc").getVariable().push("blendMode").push("multiply").raw(0x4F);
+    m.doAction(a.stop());
+    m.showFrame();
+    auto p = play(m);
+    ASSERT_TRUE(p);
+    QImage img = render(*p, QSize(100, 100));
+    EXPECT_EQ(img.pixel(50, 50), qRgb(255, 0, 0)) << "magenta multiplied onto yellow";
+    QRgb glow = img.pixel(62, 50);
+    EXPECT_LT(qRed(glow), 200) << "the blue glow, multiplied, darkens the yellow around it";
+    EXPECT_EQ(img.pixel(90, 90), qRgb(255, 255, 0));
+}

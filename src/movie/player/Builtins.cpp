@@ -10,6 +10,7 @@
 #include "movie/player/ClipApi.h"
 #include "movie/player/ColorApi.h"
 #include "movie/player/DrawingApi.h"
+#include "movie/player/FilterApi.h"
 #include "movie/player/MoviePlayer.h"
 #include "movie/player/SoundApi.h"
 
@@ -277,6 +278,7 @@ void installGlobals(Avm1& vm) {
     installColorApi(vm);
     installBitmapApi(vm);
     installSoundApi(vm);
+    installFilterApi(vm);
 }
 
 }  // namespace tavo::movie
