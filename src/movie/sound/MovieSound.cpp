@@ -58,15 +58,30 @@ void MovieSound::ensureOutput() {
     sink_->start(pull_);
 }
 
-std::shared_ptr<const Pcm> MovieSound::decoded(const swf::Sound& sound) {
+std::shared_future<std::shared_ptr<const Pcm>> MovieSound::decoding(const swf::Sound& sound) {
     auto& slot = decoded_[&sound];
-    if (!slot) {
-        slot = std::make_shared<const Pcm>(decodeSound(sound));
+    if (!slot.valid()) {
+        // the task holds its own copy of the sound: the movie may go first
+        slot = std::async(std::launch::async, [copy = sound] {
+                   return std::make_shared<const Pcm>(decodeSound(copy));
+               }).share();
     }
     return slot;
 }
 
+void MovieSound::startReady(std::chrono::milliseconds patience) {
+    std::erase_if(waiting_, [&](const SoundCommand& c) {
+        auto pcm = decoding(*c.sound);
+        if (pcm.wait_for(patience) != std::future_status::ready) {
+            return false;
+        }
+        mixer_.startEvent(c.soundId, pcm.get(), c.loops, c.noMultiple);
+        return true;
+    });
+}
+
 void MovieSound::apply(const std::vector<SoundCommand>& commands, double frameRate) {
+    startReady(std::chrono::milliseconds(0));
     if (commands.empty()) {
         return;
     }
@@ -77,9 +92,13 @@ void MovieSound::apply(const std::vector<SoundCommand>& commands, double frameRa
     for (const SoundCommand& c : commands) {
         switch (c.kind) {
             case SoundCommand::Kind::Start:
-                mixer_.startEvent(c.soundId, decoded(*c.sound), c.loops, c.noMultiple);
+                // a short sound is ready at once and starts on its frame
+                waiting_.push_back(c);
+                startReady(std::chrono::milliseconds(5));
                 break;
             case SoundCommand::Kind::Stop:
+                std::erase_if(waiting_,
+                              [&](const SoundCommand& w) { return w.soundId == c.soundId; });
                 mixer_.stopEvent(c.soundId);
                 break;
             case SoundCommand::Kind::StopAll:
@@ -102,6 +121,7 @@ void MovieSound::apply(const std::vector<SoundCommand>& commands, double frameRa
 }
 
 void MovieSound::stopAll() {
+    waiting_.clear();
     mixer_.stopAll();
     streams_.clear();
 }

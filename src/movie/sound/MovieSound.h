@@ -4,6 +4,8 @@
 // everything stays silent and nothing fails.
 
 #include <QObject>
+#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,10 +31,14 @@ public:
 
 private:
     void ensureOutput();
-    std::shared_ptr<const Pcm> decoded(const swf::Sound& sound);
+    // Event sounds decode in the background, so a long one never stalls the frames; one
+    // started before it is ready starts when it is.
+    std::shared_future<std::shared_ptr<const Pcm>> decoding(const swf::Sound& sound);
+    void startReady(std::chrono::milliseconds patience);
 
     SoundMixer mixer_;
-    std::map<const swf::Sound*, std::shared_ptr<const Pcm>> decoded_;
+    std::map<const swf::Sound*, std::shared_future<std::shared_ptr<const Pcm>>> decoded_;
+    std::vector<SoundCommand> waiting_;  // starts whose sound is still decoding
     std::map<uint64_t, std::unique_ptr<StreamDecoder>> streams_;
     class Pull;
     Pull* pull_ = nullptr;
