@@ -95,7 +95,7 @@ void Avm1::actionEndDrag(Context& ctx, Step& s) {}
 
 void Avm1::actionRandomNumber(Context& ctx, Step& s) {
     double max = popNumber(ctx);
-    static uint32_t seed = 12345;
+    static thread_local uint32_t seed = 12345;  // players on several threads draw their own
     seed = seed * 1103515245u + 12345u;
     ctx.push(Value(max >= 1 ? double((seed >> 8) % uint32_t(max)) : 0.0));
 }
