@@ -78,9 +78,12 @@ constexpr KnownFault kKnownFaults[] = {
      "Space:387791926 SettingsReset:1836813907 Click:560693064 Space:3858007433"},
     {"Load Scheme's winners are on disk before the window closes",
      "Space:0 CtrlS:0 BackupScheme:0 NumbersEdit:2 LoadScheme:0"},
-    // Fails until the fix lands: the draw is journaled against a scheme the restart no longer has.
     {"a draw after Load Scheme and a kill is on disk",
      "LoadScheme:45212583 Kill:3987104175 Space:2348027440"},
+    // Fails until the fix lands: the backup's winners index numbers the import replaced.
+    {"Load Scheme brings back no winner the store does not hold",
+     "Space:0 Space:0 Return:0 Space:0 BackupScheme:3677597155 NumbersImport:855178132 "
+     "LoadScheme:3377360504"},
 };
 
 TEST(OperatorFuzz, KnownFaults) {

@@ -87,6 +87,7 @@ static_assert(std::size(kWeights) == std::size_t(Op::Count));
 // Bits of a step's argument.
 constexpr std::uint32_t kQuickBit = 1u << 20;  // no wait for the symbols after the step
 constexpr std::uint32_t kOpenBit = 1u << 21;   // a settings action opens the window first
+constexpr std::uint32_t kEditBit = 1u << 22;   // a number edit presses Edit first
 
 void copyDirectory(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
@@ -514,6 +515,17 @@ void OperatorHarness::selectCard(std::uint32_t arg) {
     }
 }
 
+// Edit on the numbers page; with winners it asks the caution first (OK or Cancel).
+void OperatorHarness::clickEdit(bool ok) {
+    CNumbersPage* page = settings()->numbersPage();
+    if (page->editMode()) {
+        return;
+    }
+    onModal(answerAs<CCautionDlg>(
+        [ok](CCautionDlg* caution) { clickButton(caution, ok ? "OK" : "Cancel"); }));
+    page->editButton()->click();
+}
+
 void OperatorHarness::deleteRun(std::uint32_t arg) {
     CNumbersPage* page = settings()->numbersPage();
     const int rows = page->model()->rowCount();
@@ -660,17 +672,19 @@ void OperatorHarness::perform(const Step& step) {
         case Op::SettingsReset:
             clickButton(window, "Reset");
             break;
-        case Op::NumbersEdit: {
-            const bool ok = arg & 2;
-            onModal(answerAs<CCautionDlg>(
-                [ok](CCautionDlg* caution) { clickButton(caution, ok ? "OK" : "Cancel"); }));
-            window->numbersPage()->editButton()->click();
+        case Op::NumbersEdit:
+            clickEdit(arg & 2);
             break;
-        }
         case Op::NumbersDeleteRun:
+            if (arg & kEditBit) {  // the operator presses Edit first when it is not on yet
+                clickEdit(true);
+            }
             deleteRun(arg);
             break;
         case Op::NumbersImport:
+            if (arg & kEditBit) {
+                clickEdit(true);
+            }
             importFile(arg);
             break;
         case Op::LevelAdd:

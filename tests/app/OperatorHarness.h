@@ -99,6 +99,7 @@ private:
     void onModal(std::function<void(QWidget*)> fn);
     void pilotTick();
 
+    void clickEdit(bool ok);
     void deleteRun(std::uint32_t arg);
     void importFile(std::uint32_t arg);
     void selectCard(std::uint32_t arg);
