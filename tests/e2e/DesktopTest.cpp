@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "e2e/E2eSupport.h"
+#include "settings/DialogUnits.h"
 
 namespace tavo::test {
 namespace {
@@ -79,19 +80,30 @@ double blackShare(const QImage& shot, const QRect& area) {
     return double(black) / (qint64(inside.width()) * inside.height());
 }
 
-// The first visible window of this name on the display, or "" after the time-out.
-QString waitForWindowNamed(const QString& name, int milliseconds = 4000) {
+// The first visible window of this name on the display other than `except`, or "" after
+// the time-out.
+QString waitForWindowNamed(const QString& name, const QString& except = {},
+                           int milliseconds = 4000) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < milliseconds) {
-        const QString found =
-            xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}).section('\n', 0, 0);
+        QStringList found = xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"})
+                                .split('\n', Qt::SkipEmptyParts);
+        found.removeAll(except);
         if (!found.isEmpty()) {
-            return found;
+            return found.first();
         }
         QThread::msleep(100);
     }
     return {};
+}
+
+// Clicks a point given in the window's client coordinates.
+void clickIn(const QString& window, QPoint at) {
+    xdotool({"mousemove", "--window", window, "--sync", QString::number(at.x()),
+             QString::number(at.y())});
+    xdotool({"click", "1"});
+    QThread::msleep(300);
 }
 
 using DesktopTest = EndToEndTest;
@@ -205,6 +217,53 @@ TEST_F(DesktopTest, LayoutPreparedAt1920x1080FitsThisScreen) {
     const RECT& board = level.notify.boardRect;
     EXPECT_NEAR(screen.width() - board.right, (screen.width() - 1920 * scale) / 2, 1.0);
     EXPECT_NEAR(screen.height() - board.bottom, (screen.height() - 1080 * scale) / 2, 1.0);
+}
+
+// Reset from the settings window: Enter on the question keeps everything; Yes leaves a
+// dated backup that, copied back, restores the levels and the winners.
+TEST_F(DesktopTest, ResetLeavesABackupThatRestoresLevelsAndWinners) {
+    ProgramDir dir;
+    writeScheme(dir, {{"First prize", 2}, {"Second prize", 1}});
+    const QPoint resetButton = duRect(8, 319, 65, 17).center();
+    auto pressReset = [&](RunningTavo& tavo, const QString& screen, const char* answer) {
+        QString settings;
+        for (int attempt = 0; attempt < 3 && settings.isEmpty(); ++attempt) {
+            tavo.keys({"ctrl+s"});
+            settings = waitForWindowNamed("Settings");
+        }
+        ASSERT_FALSE(settings.isEmpty());
+        clickIn(settings, resetButton);
+        const QString question = waitForWindowNamed("Tavo", screen);
+        ASSERT_FALSE(question.isEmpty()) << "no question";
+        tavo.keysTo(question, {answer});
+    };
+    {
+        RunningTavo tavo(dir);
+        const QString screen = tavo.waitForWindow();
+        ASSERT_FALSE(screen.isEmpty());
+        drawOne(tavo, dir, 1);
+        pressReset(tavo, screen, "Return");  // No is the default
+        QThread::msleep(500);
+        EXPECT_TRUE(fs::exists(dir.file("default.TavoScheme")));
+        pressReset(tavo, screen, "alt+y");
+        ASSERT_TRUE(tavo.waitForExit()) << "the program closes after a reset";
+    }
+    EXPECT_FALSE(fs::exists(dir.file("default.TavoScheme")));
+    std::vector<fs::path> backups;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        if (e.is_directory() && e.path().filename().string().rfind("Backup-", 0) == 0) {
+            backups.push_back(e.path());
+        }
+    }
+    ASSERT_EQ(backups.size(), 1u) << "one backup, made by the Yes only";
+    for (const auto& e : fs::directory_iterator(backups[0])) {
+        fs::copy_file(e.path(), dir.path() / e.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    }
+    Saved restored(dir);
+    ASSERT_EQ(restored.status.levels.size(), 3u);
+    EXPECT_EQ(restored.status.levels[1]->base.name, "First prize");
+    EXPECT_EQ(restored.taken(1), 1) << "the winner is back";
 }
 
 }  // namespace
