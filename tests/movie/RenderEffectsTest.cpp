@@ -192,3 +192,31 @@ TEST(RenderEffects, ScriptsSetFiltersAndBlendModesOnClips) {
     EXPECT_LT(qRed(glow), 200) << "the blue glow, multiplied, darkens the yellow around it";
     EXPECT_EQ(img.pixel(90, 90), qRgb(255, 255, 0));
 }
+
+TEST(RenderEffects, OpaqueBackgroundFillsTheClipsBoundsBehindIt) {
+    // mc.opaqueBackground = 0x00ff00 on a clip of two small squares far apart
+    w::Movie m(100, 100, 12);
+    uint16_t a = rectShape(m, 10, 10, 10, 10, {0, 0, 255, 255});
+    uint16_t b = rectShape(m, 70, 70, 10, 10, {0, 0, 255, 255});
+    w::Timeline inner;
+    inner.place(1, a);
+    inner.place(2, b);
+    inner.showFrame();
+    w::Place named;
+    named.name = "mc";
+    m.place(1, m.defineSprite(inner), named);
+    m.doAction(w::Actions()
+                   .push("mc")
+                   .getVariable()
+                   .push("opaqueBackground")
+                   .push(0x00ff00)
+                   .raw(0x4F)
+                   .stop());
+    m.showFrame();
+    auto p = play(m);
+    ASSERT_TRUE(p);
+    QImage img = render(*p, QSize(100, 100));
+    EXPECT_EQ(img.pixel(50, 50), qRgb(0, 255, 0)) << "between the squares";
+    EXPECT_EQ(img.pixel(15, 15), qRgb(0, 0, 255)) << "the content stays on top";
+    EXPECT_EQ(img.pixel(5, 5), qRgb(255, 255, 255)) << "outside the bounds";
+}

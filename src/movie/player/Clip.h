@@ -46,6 +46,7 @@ public:
     swf::BlendMode blendMode = swf::BlendMode::Normal;
     std::vector<swf::Filter> filters;
     bool cacheAsBitmap = false;
+    std::optional<swf::Rgba> opaqueBackground;  // a solid box behind the clip's content
     std::unique_ptr<Drawing> drawing;  // what scripts drew, under the children
     std::shared_ptr<BitmapPixels> pixels;  // a BitmapData attached by script
     // a character made by script (createTextField), kept alive with every frame showing it

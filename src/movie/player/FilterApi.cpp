@@ -208,6 +208,29 @@ void installFilterApi(Avm1& vm) {
             return {};
         });
     clipProperty(
+        vm, "opaqueBackground",
+        [](Avm1&, Value self, std::vector<Value>&) -> Value {
+            Clip* c = clipOfSelf(self);
+            if (!c || !c->opaqueBackground) {
+                return Value::null();
+            }
+            const swf::Rgba& o = *c->opaqueBackground;
+            return Value(double((o.r << 16) | (o.g << 8) | o.b));
+        },
+        [](Avm1& vm, Value self, std::vector<Value>& args) -> Value {
+            if (Clip* c = clipOfSelf(self)) {
+                Value v = argAt(args, 0);
+                if (v.isNullish()) {
+                    c->opaqueBackground.reset();
+                } else {
+                    auto rgb = uint32_t(vm.toInt32(v));
+                    c->opaqueBackground =
+                        swf::Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+                }
+            }
+            return {};
+        });
+    clipProperty(
         vm, "cacheAsBitmap",
         [](Avm1&, Value self, std::vector<Value>&) -> Value {
             Clip* c = clipOfSelf(self);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "movie/player/Avm1.h"
+#include "movie/player/ClipGeometry.h"
 
 namespace tavo::movie {
 
@@ -134,6 +135,9 @@ void MoviePlayer::place(Clip& parent, const swf::PlaceObject& tag) {
     }
     if (tag.filters) {
         target->filters = *tag.filters;
+    }
+    if (tag.opaqueBackground) {
+        target->opaqueBackground = tag.opaqueBackground;
     }
     if (tag.cacheAsBitmap) {
         target->cacheAsBitmap = *tag.cacheAsBitmap;
@@ -650,6 +654,34 @@ void MoviePlayer::swapDepths(Clip& clip, int depth) {
     siblings[depth] = std::move(moving);
 }
 
+// opaqueBackground: a box of the colour under the clip's content, as large as its bounds.
+void MoviePlayer::appendOpaqueBackground(const Clip& clip, const swf::Matrix& m,
+                                         const swf::ColorTransform& cx,
+                                         std::vector<DisplayItem>& out) {
+    Box b = contentBounds(clip, *movie_, swf::Matrix{});
+    if (b.empty) {
+        return;
+    }
+    swf::FillStyle fill;
+    fill.color = *clip.opaqueBackground;
+    Drawing box;
+    box.beginFill(fill);
+    box.moveTo(int32_t(b.xMin), int32_t(b.yMin));
+    box.lineTo(int32_t(b.xMax), int32_t(b.yMin));
+    box.lineTo(int32_t(b.xMax), int32_t(b.yMax));
+    box.lineTo(int32_t(b.xMin), int32_t(b.yMax));
+    box.endFill();
+    DisplayItem item{DisplayItem::Kind::Draw, box.shape().get(), m, cx};
+    item.owned = box.shape();
+    // the same box in the same colour is the same picture, for the frame cache too
+    const swf::Rgba& c = fill.color;
+    item.revision = (uint64_t(1) << 63) ^ (uint64_t(uint32_t(b.xMin)) * 0x9E3779B97F4A7C15ull) ^
+                    (uint64_t(uint32_t(b.yMin)) << 21) ^ (uint64_t(uint32_t(b.xMax)) << 7) ^
+                    (uint64_t(uint32_t(b.yMax)) << 35) ^
+                    (uint64_t(c.r) << 48 | uint64_t(c.g) << 40 | uint64_t(c.b) << 56);
+    out.push_back(std::move(item));
+}
+
 void MoviePlayer::removeClip(Clip& clip) {
     if (clip.parent) {
         clip.parent->children.erase(clip.depth);
@@ -714,6 +746,9 @@ void MoviePlayer::appendItems(Clip& clip, const swf::Matrix& m, const swf::Color
             group.blend = child.blendMode;
             group.filters = child.filters;
             out.push_back(std::move(group));
+        }
+        if (child.opaqueBackground) {
+            appendOpaqueBackground(child, cm, ccx, out);
         }
         switch (child.kind) {
             case Clip::Kind::Sprite:

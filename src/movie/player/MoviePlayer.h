@@ -108,6 +108,8 @@ private:
     void appendItems(Clip& clip, const swf::Matrix& m, const swf::ColorTransform& cx,
                      std::vector<DisplayItem>& out);
     bool animating(const Clip& clip) const;
+    void appendOpaqueBackground(const Clip& clip, const swf::Matrix& m,
+                                const swf::ColorTransform& cx, std::vector<DisplayItem>& out);
     void collectGarbage();
 
     std::shared_ptr<const swf::Movie> movie_;
