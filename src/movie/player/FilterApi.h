@@ -1,6 +1,7 @@
 #pragma once
 // Installs flash.filters (BlurFilter, GlowFilter, DropShadowFilter, BevelFilter,
-// ColorMatrixFilter) and the clip properties filters, blendMode and cacheAsBitmap.
+// ColorMatrixFilter) and the clip properties filters, blendMode, opaqueBackground and
+// cacheAsBitmap.
 
 namespace tavo::movie {
 
