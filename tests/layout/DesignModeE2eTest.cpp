@@ -174,7 +174,7 @@ TEST_F(DesignModeE2e, PlacesASymbolAndKeepsTheLevelsSettingsOverARestart) {
 
     click(tool.x + tool.w - 78, tool.y + tool.h / 2);  // "Symbol bit mask options"
     const Geometry mask = window("Set the mask bit");
-    click(mask.x + 23, mask.y + 285);  // the first position's "Mask"
+    click(mask.x + 23, mask.y + 304);  // the first position's "Mask", under its frame
     xdotool({"key", "Return"});
     pause(700);
     click(tool.x + tool.w - 29, tool.y + tool.h / 2);  // "Quit" design mode
