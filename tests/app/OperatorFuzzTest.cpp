@@ -82,8 +82,7 @@ constexpr KnownFault kKnownFaults[] = {
      "LoadScheme:45212583 Kill:3987104175 Space:2348027440"},
     // Fails until the fix lands: the backup's winners index numbers the import replaced.
     {"Load Scheme brings back no winner the store does not hold",
-     "Space:0 Space:0 Return:0 Space:0 BackupScheme:3677597155 NumbersImport:855178132 "
-     "LoadScheme:3377360504"},
+     "Space:3030668759 BackupScheme:3677597155 NumbersImport:855178132 LoadScheme:3377360504"},
 };
 
 TEST(OperatorFuzz, KnownFaults) {

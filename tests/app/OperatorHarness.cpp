@@ -32,6 +32,7 @@
 #include "layout/LayoutEditor.h"
 #include "layout/WidgetGeometry.h"
 #include "movie/CShockwaveFlash.h"
+#include "platform/Entropy.h"
 #include "settings/CCautionDlg.h"
 #include "settings/CGetOuterDataDlg.h"
 #include "settings/CImportDlg.h"
@@ -44,6 +45,21 @@
 #include "settings/CWaitDlg.h"
 #include "settings/NumberListModel.h"
 #include "support/WaitFor.h"
+
+namespace tavo {
+
+namespace {
+std::uint32_t nextDrawSeed = 1;
+}
+
+// Stands in for the operating system's entropy in this test binary (the linker takes this
+// definition before the library's): each program a sequence starts draws from the next of a
+// fixed row of seeds, so that a printed sequence replays with the same winners.
+std::uint32_t entropySeed() {
+    return nextDrawSeed++;
+}
+
+}  // namespace tavo
 
 namespace tavo::test {
 
@@ -918,6 +934,7 @@ Outcome runSteps(const std::vector<Step>& steps) {
     if (trace) {
         std::cerr << "sequence: " << toText(steps) << "\n";
     }
+    nextDrawSeed = 1;
     OperatorHarness harness;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         std::string failure = harness.run(steps[i]);
