@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -614,6 +615,11 @@ void OperatorHarness::moveSymbols(std::uint32_t arg) {
         QTest::mouseMove(w, (from + to) / 2);
         QTest::mouseMove(w, to);
         QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+        if (std::getenv("TAVO_FUZZ_TRACE")) {
+            const QPoint now = layout::toQRect(layout::rectIn(screen_.get(), target)).center();
+            std::cerr << "  dragged a symbol by " << (to - from).x() << "," << (to - from).y()
+                      << ", it moved by " << (now - from).x() << "," << (now - from).y() << "\n";
+        }
     }
     if (layout::CAdjustToolDlg* tool = editor.adjustTool()) {
         tool->action(ID_ADJUST_QUIT)->trigger();
