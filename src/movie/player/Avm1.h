@@ -26,13 +26,13 @@ public:
     // Actions one script may run, and one frame in all its scripts together: a script loop
     // that never ends is cut off and the movie goes on.
     static constexpr size_t kStepsPerScript = 1000000;
-    static constexpr size_t kStepsPerFrame = 4000000;
+    static constexpr size_t kStepsPerFrame = 2000000;
     static constexpr int kMaxCallDepth = 64;
     static constexpr size_t kMaxStack = 65536;
     static constexpr size_t kMaxStackTextBytes = size_t(16) << 20;
     // Bytes of text scripts may build in one frame (concatenation, join): beyond it the script
     // ends, so a loop building long strings cannot fill the memory.
-    static constexpr size_t kTextBytesPerFrame = size_t(256) << 20;
+    static constexpr size_t kTextBytesPerFrame = size_t(64) << 20;
 
     Avm1(MoviePlayer& player, Heap& heap, int swfVersion);
 
