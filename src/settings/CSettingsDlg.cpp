@@ -199,6 +199,19 @@ QString CSettingsDlg::chooseSchemeFile(bool save) {
     return QFileDialog::getOpenFileName(this, "Load Scheme", dir, kSchemeFilter);
 }
 
+// A scheme keeps its winners as positions in the number store: one saved before the numbers
+// were replaced may name positions the store no longer has, which would show winners that
+// name no number.
+bool CSettingsDlg::winnersInStore(const std::string& path) {
+    TavoStatus probe;
+    probe.programDir = status_.programDir;
+    probe.LoadScheme(path);
+    const std::uint32_t count = store_.GetCount();
+    bool inStore = true;
+    probe.forEachTaken([&](int, std::uint32_t index) { inStore = inStore && index < count; });
+    return inStore;
+}
+
 void CSettingsDlg::onLoadScheme() {
     const QString chosen = chooseSchemeFile(false);
     if (chosen.isEmpty()) {
@@ -206,9 +219,13 @@ void CSettingsDlg::onLoadScheme() {
     }
     // The status file holds the number statistics of the last exit; the ones in memory
     // describe the store as it is now, so they survive the reload.
+    const std::string path = withSchemeExtension(chosen).toLocal8Bit().toStdString();
+    if (!winnersInStore(path)) {
+        showMessage(kSchemeWinnersMissing, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     const LotteryNuBase numbers = status_.numberBase;
     status_.RemoveAllLevels();
-    const std::string path = withSchemeExtension(chosen).toLocal8Bit().toStdString();
     status_.LoadStatus(path);
     status_.numberBase = numbers;
     AdoptScreen(status_, path, drawScreenSize());  // laid out elsewhere: fitted to this screen

@@ -20,6 +20,10 @@ class QTabBar;
 
 namespace tavo {
 
+inline constexpr const char* kSchemeWinnersMissing =
+    "The scheme names winning numbers that the number store no longer holds (the numbers "
+    "were replaced since it was saved), so it was not loaded.";
+
 class TavoStatus;
 class NuFileDeal;
 class CNumbersPage;
@@ -71,6 +75,7 @@ private:
     void onCloseBox();
     void onReset();
     void onLoadScheme();
+    bool winnersInStore(const std::string& path);
     void onBackupScheme();
     QString chooseSchemeFile(bool save);
     void finish(int result);
