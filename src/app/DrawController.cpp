@@ -69,12 +69,13 @@ void DrawController::RecordWinners(const std::vector<NuRecord>& winners) {
     // A failed save is shown by the status; the winners stay drawn and on screen.
     status_.RecordWinners(status_.currentLevelIndex, indices);
     state_.currentWinner = winners.back();
+    std::vector<JournalEntry> lines;
     for (const NuRecord& w : winners) {
-        AppendDrawJournal(status_.programDir,
-                          {JournalAction::Draw, level().base.name, w.number, w.info,
-                           "drawn at random from " +
-                               std::to_string(status_.numberBase.numberCount) + " numbers"});
+        lines.push_back({JournalAction::Draw, level().base.name, w.number, w.info,
+                         "drawn at random from " + std::to_string(status_.numberBase.numberCount) +
+                             " numbers"});
     }
+    AppendDrawJournal(status_.programDir, lines);
 }
 
 void DrawController::StopRow(int row, const std::vector<int>& frames) {

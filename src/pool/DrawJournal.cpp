@@ -42,7 +42,7 @@ const char* JournalActionName(JournalAction action) {
     return "";
 }
 
-bool AppendDrawJournal(const std::string& programDir, const JournalEntry& entry,
+bool AppendDrawJournal(const std::string& programDir, std::span<const JournalEntry> entries,
                        const std::string& when) {
     const std::string path = programDir + "/" + kDrawJournalName;
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -54,11 +54,19 @@ bool AppendDrawJournal(const std::string& programDir, const JournalEntry& entry,
     if (::fstat(fd, &st) == 0 && st.st_size == 0) {
         text = CsvRecord({"time", "action", "level", "number", "information", "details"});
     }
-    text += CsvRecord({when.empty() ? localTime() : when, JournalActionName(entry.action),
-                       entry.level, entry.number, entry.info, entry.detail});
+    const std::string time = when.empty() ? localTime() : when;
+    for (const JournalEntry& entry : entries) {
+        text += CsvRecord({time, JournalActionName(entry.action), entry.level, entry.number,
+                           entry.info, entry.detail});
+    }
     const bool ok =
         WriteAllBytes(fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) &&
         ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && ok;
+}
+
+bool AppendDrawJournal(const std::string& programDir, const JournalEntry& entry,
+                       const std::string& when) {
+    return AppendDrawJournal(programDir, std::span(&entry, 1), when);
 }
 }  // namespace tavo

@@ -3,6 +3,7 @@
 // reset with its time, in plain words, so that organisers can show after the event how each
 // winner came about. Lines are only ever appended, each on disk before the call returns.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ const char* JournalActionName(JournalAction action);
 // Appends one line stamped with the local time (the header first when the file is new);
 // false when it could not be written. `when` overrides the time (tests).
 bool AppendDrawJournal(const std::string& programDir, const JournalEntry& entry,
+                       const std::string& when = {});
+// Several lines in one write, one sync (the rows of one draw).
+bool AppendDrawJournal(const std::string& programDir, std::span<const JournalEntry> entries,
                        const std::string& when = {});
 
 }  // namespace tavo
