@@ -693,7 +693,12 @@ private:
         QTransform t = p_->transform();
         bool upright = t.type() <= QTransform::TxScale;
         QRectF mapped = t.mapRect(box);
-        auto snap = [](double v) { return int(std::ceil(v - 0.5)); };  // halves go down
+        // Halves go down; a box far off the stage (or NaN from a degenerate transform) is held
+        // to a range whose corners and sizes still fit an int.
+        auto snap = [](double v) {
+            constexpr double kLimit = 1 << 28;
+            return std::isnan(v) ? 0 : int(std::clamp(std::ceil(v - 0.5), -kLimit, kLimit));
+        };
         QRect snapped(QPoint(snap(mapped.left()), snap(mapped.top())),
                       QPoint(snap(mapped.right()) - 1, snap(mapped.bottom()) - 1));
         if (item.box.background) {
