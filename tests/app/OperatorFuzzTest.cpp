@@ -57,7 +57,9 @@ TEST(OperatorFuzz, FixedSeeds) {
 }
 
 // Every fault the fuzzer found, as the shortest sequence it shrank to. The first ones were
-// found on the draw screen before it had one owner of the draw state and a durable save.
+// found on the draw screen before it had one owner of the draw state and a durable save; the
+// last three on the rebuilt one (Load Scheme's winners saved late, journaled against the wrong
+// scheme, or naming numbers the store no longer holds).
 struct KnownFault {
     const char* name;
     const char* steps;
@@ -80,7 +82,6 @@ constexpr KnownFault kKnownFaults[] = {
      "Space:0 CtrlS:0 BackupScheme:0 NumbersEdit:2 LoadScheme:0"},
     {"a draw after Load Scheme and a kill is on disk",
      "LoadScheme:45212583 Kill:3987104175 Space:2348027440"},
-    // Fails until the fix lands: the backup's winners index numbers the import replaced.
     {"Load Scheme brings back no winner the store does not hold",
      "Space:3030668759 BackupScheme:3677597155 NumbersImport:855178132 LoadScheme:3377360504"},
 };
