@@ -120,13 +120,20 @@ void DrawController::Stop() {
     }
 }
 
-void DrawController::StopNumber() {
+bool DrawController::DrawOneWinner() {
     const std::vector<NuRecord> winners = DrawFromStore(1);
     if (winners.empty()) {
         showMessage(kPoolExhaustedMessage);
-        return;
+        return false;
     }
     RecordWinners(winners);
+    return true;
+}
+
+void DrawController::StopNumber() {
+    if (!DrawOneWinner()) {
+        return;
+    }
     const int row = status_.CurrentSlot();
     StopRow(row, FramesOf(state_.currentWinner.number));
     if (taken() == quantity() || row + 1 == rows()) {
@@ -137,12 +144,9 @@ void DrawController::StopNumber() {
 }
 
 void DrawController::StartDigits() {
-    const std::vector<NuRecord> winners = DrawFromStore(1);
-    if (winners.empty()) {
-        showMessage(kPoolExhaustedMessage);
+    if (!DrawOneWinner()) {
         return;
     }
-    RecordWinners(winners);
     state_.pendingStops = digits();
     StopNextDigit();
 }

@@ -90,6 +90,8 @@ private:
     std::vector<NuRecord> DrawFromStore(int count);
     // Records winners of the current level on disk; their rows stop only after this.
     void RecordWinners(const std::vector<NuRecord>& winners);
+    // One winner drawn and recorded; false after the pool-exhausted message.
+    bool DrawOneWinner();
     void StopNumber();
     void StartDigits();
     void StopNextDigit();
