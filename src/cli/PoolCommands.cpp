@@ -12,9 +12,9 @@
 #include "cli/Command.h"
 #include "model/FileIO.h"
 #include "model/TavoStatus.h"
+#include "pool/DrawJournal.h"
 #include "pool/NuFileDeal.h"
 #include "pool/WinnerSelector.h"
-#include "pool/DrawJournal.h"
 
 namespace tavo::cli {
 
@@ -151,9 +151,13 @@ int storeImport(NuFileDeal& store, const std::vector<std::string>& words) {
     if (result.result != 1) {
         return kExitFailure;
     }
-    AppendDrawJournal(store.directory(), {JournalAction::Import, {}, {}, {},
-                            std::to_string(result.imported) + " numbers imported from " + file +
-                                " by tavo-tool" + (replace ? " in place of the old ones" : "")});
+    AppendDrawJournal(store.directory(),
+                      {JournalAction::Import,
+                       {},
+                       {},
+                       {},
+                       std::to_string(result.imported) + " numbers imported from " + file +
+                           " by tavo-tool" + (replace ? " in place of the old ones" : "")});
     std::printf("imported %llu\nskipped %llu\n", static_cast<unsigned long long>(result.imported),
                 static_cast<unsigned long long>(result.skipped));
     return printCount(store);

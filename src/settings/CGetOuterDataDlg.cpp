@@ -5,13 +5,13 @@
 #include <QPushButton>
 
 #include "platform/MessageService.h"
+#include "pool/DrawJournal.h"
 #include "pool/NuFileDeal.h"
 #include "settings/CContinuousDlg.h"
 #include "settings/CImportDlg.h"
 #include "settings/CNumbersPage.h"
 #include "settings/DialogUnits.h"
 #include "settings/PageStyle.h"
-#include "pool/DrawJournal.h"
 
 namespace tavo {
 
@@ -81,7 +81,10 @@ bool CGetOuterDataDlg::importFile(const CImportDlg& values) {
     });
     if (result.result == 1) {
         AppendDrawJournal(page_.programDir(),
-                          {JournalAction::Import, {}, {}, {},
+                          {JournalAction::Import,
+                           {},
+                           {},
+                           {},
                            std::to_string(result.imported) + " numbers imported from " + path +
                                (clear ? " in place of the old ones" : "")});
     }
