@@ -51,15 +51,15 @@ ProgramDir::~ProgramDir() {
     fs::remove_all(path_, ec);
 }
 
-void writeScheme(const ProgramDir& dir, std::initializer_list<LevelSpec> levels) {
+void writeScheme(const ProgramDir& dir, std::initializer_list<LevelPlan> levels) {
     TavoStatus status;
     status.programDir = dir.str();
     status.levels.push_back(std::make_unique<GradeInfo>());
-    for (const LevelSpec& spec : levels) {
+    for (const LevelPlan& plan : levels) {
         auto level = std::make_unique<GradeInfo>();
-        level->base.name = spec.name;
-        level->base.quantity = spec.quantity;
-        level->base.onScreen = spec.onScreen;
+        level->base.name = plan.name;
+        level->base.quantity = plan.quantity;
+        level->base.onScreen = plan.onScreen;
         status.levels.push_back(std::move(level));
     }
     status.lastLevelIndex = int(levels.size());

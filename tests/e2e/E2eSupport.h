@@ -49,14 +49,14 @@ private:
     std::filesystem::path path_;
 };
 
-struct LevelSpec {
+struct LevelPlan {
     const char* name;
     int quantity;
     int onScreen = 1;
 };
 
 // A scheme with these ordinary levels after the default one, the automatic winners file on.
-void writeScheme(const ProgramDir& dir, std::initializer_list<LevelSpec> levels);
+void writeScheme(const ProgramDir& dir, std::initializer_list<LevelPlan> levels);
 // Fills the number store with 1..count and records its statistics in the status.
 void fillPool(const ProgramDir& dir, int count);
 
