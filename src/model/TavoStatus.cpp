@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "model/FileIO.h"
 #include "model/ModelBounds.h"
@@ -136,10 +137,7 @@ bool TavoStatus::SaveStatus() {
     if (!writeOrComplain(statusFilePath(), status) || !writeOrComplain(schemeFilePath(), scheme)) {
         return false;
     }
-    if (!journal_) {
-        journal_ = std::make_unique<WinnerJournal>(journalPath());
-    }
-    if (const JournalError error = journal_->Reset(JournalBase(scheme))) {
+    if (const JournalError error = journal().Reset(JournalBase(scheme))) {
         showMessage(WriteErrorText(journalPath(), error));
         return false;
     }
@@ -184,12 +182,16 @@ bool TavoStatus::RecordWinners(int level, std::span<const std::uint32_t> indices
 }
 
 void TavoStatus::ResumeJournal() {
+    if (resumableBase_) {
+        journal().Resume(*resumableBase_);
+    }
+}
+
+WinnerJournal& TavoStatus::journal() {
     if (!journal_) {
         journal_ = std::make_unique<WinnerJournal>(journalPath());
     }
-    if (resumableBase_) {
-        journal_->Resume(*resumableBase_);
-    }
+    return *journal_;
 }
 
 bool TavoStatus::VoidWinner(int level, std::uint32_t index) {
@@ -214,10 +216,21 @@ void TavoStatus::LoadStatus(const std::string& schemePath) {
 }
 
 void TavoStatus::replayJournal(std::uint64_t schemeBase) {
-    for (const JournalDraw& draw : WinnerJournal::Read(journalPath(), schemeBase)) {
+    const std::vector<JournalDraw> draws = WinnerJournal::Read(journalPath(), schemeBase);
+    if (draws.empty()) {
+        return;
+    }
+    // One pass over the winners, not one per journaled draw: a long event's journal meets
+    // a large scheme at a restart after a crash.
+    std::unordered_set<std::uint32_t> taken;
+    for (const auto& level : levels) {
+        for (const SUINT& winner : level->taken.items) {
+            taken.insert(winner.value);
+        }
+    }
+    for (const JournalDraw& draw : draws) {
         // Replaying twice, or a draw the scheme already holds, changes nothing.
-        if (draw.level >= 0 && draw.level < int(levels.size()) && !IsTaken(draw.index) &&
-            !levels[draw.level]->taken.Contains(draw.index)) {
+        if (draw.level >= 0 && draw.level < int(levels.size()) && taken.insert(draw.index).second) {
             levels[draw.level]->taken.Add(draw.index);
         }
     }
@@ -259,11 +272,8 @@ void TavoStatus::appendDefaultLevel() {
 
 void TavoStatus::DeleteSavedFiles() {
     saveDisabled = true;
-    if (journal_) {
-        journal_->Remove();
-    } else {
-        ::unlink(journalPath().c_str());
-    }
+    journal_.reset();
+    ::unlink(journalPath().c_str());
     ::unlink(statusFilePath().c_str());
     ::unlink(schemeFilePath().c_str());
 }

@@ -128,6 +128,7 @@ private:
     void appendDefaultLevel();
     void replayJournal(std::uint64_t schemeBase);
     std::string journalPath() const;
+    WinnerJournal& journal();
 
     std::unique_ptr<WinnerJournal> journal_;
     std::uint64_t loadedSchemeBase_ = 0;  // hash of the scheme bytes LoadScheme last read

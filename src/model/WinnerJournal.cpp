@@ -100,14 +100,14 @@ JournalError WinnerJournal::Append(int level, std::span<const std::uint32_t> ind
 bool WinnerJournal::Resume(std::uint64_t base) {
     close();
     const FileRead file = ReadWholeFile(path_);
-    if (!file || file->size() < kHeaderSize) {
+    if (!file) {
         return false;
     }
-    const auto expected = header(base);
-    if (!std::equal(expected.begin(), expected.end(), file->span().begin())) {
+    const std::optional<std::vector<JournalDraw>> draws = parse(file->span(), base);
+    if (!draws) {
         return false;
     }
-    const std::size_t whole = kHeaderSize + Read(path_, base).size() * kRecordSize;
+    const std::size_t whole = kHeaderSize + draws->size() * kRecordSize;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ >= 0 && whole < file->size() && ::ftruncate(fd_, off_t(whole)) != 0) {
         close();
@@ -115,22 +115,22 @@ bool WinnerJournal::Resume(std::uint64_t base) {
     return fd_ >= 0;
 }
 
-void WinnerJournal::Remove() {
-    close();
-    ::unlink(path_.c_str());
+std::vector<JournalDraw> WinnerJournal::Read(const std::string& path, std::uint64_t base) {
+    const FileRead file = ReadWholeFile(path);
+    if (!file) {
+        return {};
+    }
+    return parse(file->span(), base).value_or(std::vector<JournalDraw>{});
 }
 
-std::vector<JournalDraw> WinnerJournal::Read(const std::string& path, std::uint64_t base) {
-    std::vector<JournalDraw> draws;
-    const auto file = ReadWholeFile(path);
-    if (!file || (*file).size() < kHeaderSize) {
-        return draws;
-    }
-    const std::span<const std::uint8_t> bytes = (*file).span();
+std::optional<std::vector<JournalDraw>> WinnerJournal::parse(std::span<const std::uint8_t> bytes,
+                                                             std::uint64_t base) {
     const auto expected = header(base);
-    if (!std::equal(expected.begin(), expected.end(), bytes.begin())) {
-        return draws;
+    if (bytes.size() < kHeaderSize ||
+        !std::equal(expected.begin(), expected.end(), bytes.begin())) {
+        return std::nullopt;
     }
+    std::vector<JournalDraw> draws;
     for (std::size_t at = kHeaderSize; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         const std::uint8_t* record = bytes.data() + at;
         if (getU32(record + 8) != recordCheck(record)) {

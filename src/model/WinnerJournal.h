@@ -7,6 +7,7 @@
 // ignored: the scheme holds the winners, so a newer scheme already holds every journaled draw.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,14 +44,15 @@ public:
     bool Resume(std::uint64_t base);
     // Appends draws and waits until they are on disk.
     JournalError Append(int level, std::span<const std::uint32_t> indices);
-    // Closes and removes the journal (the scheme it extended is gone).
-    void Remove();
 
     // The complete draw records of the journal at `path` if it extends a scheme with hash
     // `base`; nothing otherwise. A record cut short by a crash is left out.
     static std::vector<JournalDraw> Read(const std::string& path, std::uint64_t base);
 
 private:
+    // The complete records of journal bytes that extend `base`; nothing for another journal.
+    static std::optional<std::vector<JournalDraw>> parse(std::span<const std::uint8_t> bytes,
+                                                         std::uint64_t base);
     void close();
 
     std::string path_;
