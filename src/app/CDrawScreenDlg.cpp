@@ -401,15 +401,7 @@ void CDrawScreenDlg::showWinners() {
     controller_.KillDrawTimers();
     flags_.dialogOpen = true;
     CWinningNumbersDlg dialog(status_, store_, this);
-    dialog.setClearedHandler([this, winners = status_.TotalTaken()] {
-        AppendDrawJournal(programDir_, {JournalAction::Clear,
-                                        {},
-                                        {},
-                                        {},
-                                        std::to_string(winners) +
-                                            " winning numbers cleared in the winners list"});
-        SwitchLevel(status_.FirstOpenLevel(), true);
-    });
+    dialog.setClearedHandler([this] { SwitchLevel(status_.FirstOpenLevel(), true); });
     dialog.setVoidedHandler([this](const WinnerRow& row) {
         const std::string level = row.level >= 0 && row.level < int(status_.levels.size())
                                       ? status_.levels[std::size_t(row.level)]->base.name

@@ -21,6 +21,7 @@
 #include "model/TavoStatus.h"
 #include "platform/MessageService.h"
 #include "pool/WinnersCsv.h"
+#include "settings/LevelRules.h"
 
 namespace tavo {
 
@@ -180,8 +181,7 @@ void CWinningNumbersDlg::ClearAllNumbers() {
     if (showMessage(question, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) {
         return;
     }
-    status_.ClearAllTaken();
-    status_.SaveStatus();  // on disk before the list and the screen show it
+    clearWinnersDurably(status_);  // on disk (and journaled) before the list and screen show it
     rows_.clear();
     model_->reset();
     if (cleared_) {
